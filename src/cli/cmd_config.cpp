@@ -1,0 +1,66 @@
+// velloc-cli config: reads and changes the configuration file.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_command.h"
+#include "code_page.h"
+#include "config_file.h"
+#include "file_utils.h"
+#include "program_files.h"
+
+namespace velloc::cli {
+namespace {
+
+int Usage() {
+    return Fail("usage: velloc-cli config [--file PATH] get KEY SECTION | set KEY VALUE SECTION | list");
+}
+
+int RunConfig(const std::vector<std::string>& argsIn) {
+    std::vector<std::string> args = argsIn;
+    std::u16string path;
+    if (args.size() >= 2 && args[0] == "--file") {
+        path = FromUtf8(args[1]);
+        args.erase(args.begin(), args.begin() + 2);
+    } else {
+        path = ResolveConfigPath(ProgramFolder());
+    }
+    if (args.empty()) return Usage();
+    const std::string& verb = args[0];
+    const bool get = verb == "get" && args.size() == 3;
+    const bool set = verb == "set" && args.size() == 4;
+    const bool list = verb == "list" && args.size() == 1;
+    if (!get && !set && !list) return Usage();
+
+    ConfigFile config;
+    if (!config.Load(path)) return Fail("cannot read the configuration file " + ToUtf8(path));
+
+    if (get) {
+        ConfigEntry entry;
+        if (!config.GetEntry(FromUtf8(args[1]), entry, FromUtf8(args[2])))
+            return Fail("no key \"" + args[1] + "\" in section \"" + args[2] + "\" of " + ToUtf8(path));
+        std::printf("%s\n", ToUtf8(entry.value()).c_str());
+        return 0;
+    }
+    if (set) {
+        config.SetString(FromUtf8(args[1]), FromUtf8(args[2]), FromUtf8(args[3]));
+        if (!config.Save(path)) return Fail("cannot write the configuration file " + ToUtf8(path));
+        return 0;
+    }
+    for (const auto& [name, section] : config.sections()) {
+        std::printf("[%s]\n", ToUtf8(name).c_str());
+        for (const auto& [key, entry] : *section)
+            std::printf("%s = %s\n", ToUtf8(key).c_str(), ToUtf8(entry.value()).c_str());
+    }
+    return 0;
+}
+
+const Registration reg{{"config",
+                        "config [--file PATH] get KEY SECTION    print a setting\n"
+                        "  config [--file PATH] set KEY VALUE SECTION\n"
+                        "                                         change a setting and save the file\n"
+                        "  config [--file PATH] list              print every section and key",
+                        &RunConfig}};
+
+}  // namespace
+}  // namespace velloc::cli
