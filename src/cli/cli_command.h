@@ -15,7 +15,7 @@ struct Command {
 
 // Commands register themselves from their own file:  static const Registration reg{{"name", "...", &Run}};
 class Registry {
-public:
+  public:
     static void Add(const Command& command);
     static const std::vector<Command>& All();
     static const Command* Find(const std::string& name);

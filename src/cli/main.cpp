@@ -16,11 +16,14 @@ std::vector<Command>& Commands() {
 }
 }  // namespace
 
-void Registry::Add(const Command& command) { Commands().push_back(command); }
+void Registry::Add(const Command& command) {
+    Commands().push_back(command);
+}
 
 const std::vector<Command>& Registry::All() {
     auto& all = Commands();
-    std::sort(all.begin(), all.end(), [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::sort(all.begin(), all.end(),
+              [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
     return all;
 }
 
@@ -41,14 +44,16 @@ namespace {
 
 void PrintHelp(std::FILE* out) {
     std::fprintf(out, "Usage: velloc-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
-    for (const auto& c : velloc::cli::Registry::All()) std::fprintf(out, "  %s\n", c.synopsis);
+    for (const auto& c : velloc::cli::Registry::All())
+        std::fprintf(out, "  %s\n", c.synopsis);
     std::fprintf(out, "\nvelloc-cli --help shows this text.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
+        !std::strcmp(argv[1], "help")) {
         PrintHelp(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }

@@ -32,7 +32,9 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     }
 }
 
-AtomicFile::~AtomicFile() { Discard(); }
+AtomicFile::~AtomicFile() {
+    Discard();
+}
 
 void AtomicFile::Discard() {
     if (file_) {
@@ -65,7 +67,8 @@ bool AtomicFile::Commit() {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     AtomicFile out(path);
     if (!out.ok()) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.file()) != bytes.size()) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.file()) != bytes.size())
+        return false;
     return out.Commit();
 }
 
@@ -75,7 +78,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::string data;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        data.append(buf, n);
     const bool good = !std::ferror(f);
     std::fclose(f);
     if (good) bytes = std::move(data);

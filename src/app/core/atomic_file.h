@@ -11,7 +11,7 @@ namespace velloc {
 // uncommitted AtomicFile removes the temporary file and leaves the target as it was.
 // One thread uses one AtomicFile; the path is UTF-8.
 class AtomicFile {
-public:
+  public:
     explicit AtomicFile(std::string target);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -23,7 +23,7 @@ public:
     // Flushes, syncs, closes and renames over the target. False (target untouched) on any failure.
     bool Commit();
 
-private:
+  private:
     void Discard();
 
     std::string target_;

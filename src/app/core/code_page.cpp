@@ -9,7 +9,7 @@ namespace {
 
 // An iconv descriptor that closes itself.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (ok()) iconv_close(cd_);
@@ -19,15 +19,15 @@ public:
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t get() const { return cd_; }
 
-private:
+  private:
     iconv_t cd_;
 };
 
 // Converts in and appends to out; an unconvertible or invalid unit of `step` bytes (or the whole
 // remainder when shorter) is skipped and replaced by `replacement`. Returns false when a character could
 // not be converted.
-bool Convert(const Converter& cv, const char* in, size_t inLeft, std::string& out, size_t (*unitLength)(const char*, size_t),
-             std::string_view replacement) {
+bool Convert(const Converter& cv, const char* in, size_t inLeft, std::string& out,
+             size_t (*unitLength)(const char*, size_t), std::string_view replacement) {
     bool clean = true;
     char buf[4096];
     char* src = const_cast<char*>(in);
@@ -63,7 +63,9 @@ size_t Utf16UnitLength(const char* p, size_t left) {
     return 2;
 }
 
-size_t OneByte(const char*, size_t) { return 1; }
+size_t OneByte(const char*, size_t) {
+    return 1;
+}
 
 std::string WideBytes(std::u16string_view text) {
     std::string bytes(text.size() * 2, '\0');

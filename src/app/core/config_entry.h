@@ -8,7 +8,7 @@ namespace velloc {
 // One key of the configuration store: its value, the comment kept from the file, and the value split into
 // fields. The fields always equal the split of the value; every assignment of the value recomputes them.
 class ConfigEntry {
-public:
+  public:
     ConfigEntry() = default;
     ConfigEntry(std::u16string value, std::u16string comment);
 
@@ -24,7 +24,7 @@ public:
     // The field converted to an integer (see TextToInt), also stored into *out when given.
     int FieldInt(int index, int* out = nullptr) const;
 
-private:
+  private:
     std::u16string value_;
     std::u16string comment_;
     std::vector<std::u16string> fields_;

@@ -57,7 +57,8 @@ void ConfigFile::Parse(std::u16string_view text) {
         }
         const std::u16string body = Trimmed(line, kLineTrim);
         if (body.size() >= 2 && body.front() == u'[' && body.back() == u']') {
-            const std::u16string name = Trimmed(std::u16string_view(body).substr(1, body.size() - 2), kNameTrim);
+            const std::u16string name =
+                Trimmed(std::u16string_view(body).substr(1, body.size() - 2), kNameTrim);
             if (name.empty()) continue;
             auto it = sections_.find(name);
             if (it == sections_.end()) {
@@ -81,7 +82,8 @@ std::u16string ConfigFile::Serialize() const {
     std::u16string text(1, u'\xFEFF');
     for (const auto& [name, section] : sections_) {
         text += u"[" + name + u"]\r\n";
-        for (const auto& [key, entry] : *section) text += key + u" = " + entry.value() + entry.comment() + u"\r\n";
+        for (const auto& [key, entry] : *section)
+            text += key + u" = " + entry.value() + entry.comment() + u"\r\n";
         text += u"\r\n";
     }
     return text;
@@ -130,7 +132,8 @@ bool ConfigFile::GetEntry(const std::u16string& key, ConfigEntry& out, const std
     return true;
 }
 
-bool ConfigFile::SetString(const std::u16string& key, const std::u16string& value, const std::u16string& section) {
+bool ConfigFile::SetString(const std::u16string& key, const std::u16string& value,
+                           const std::u16string& section) {
     auto s = sections_.find(section);
     if (s == sections_.end()) {
         AddSection(section);

@@ -12,7 +12,7 @@ namespace velloc {
 // Both maps order names by UTF-16 code unit (unsigned), shorter first when one is a prefix of the other,
 // and are case-sensitive. Not thread-safe: the UI thread owns it; workers only read fixed keys.
 class ConfigFile {
-public:
+  public:
     using Section = std::map<std::u16string, ConfigEntry>;
     using SectionMap = std::map<std::u16string, std::unique_ptr<Section>>;
 
@@ -45,7 +45,7 @@ public:
     // Parses a text (without its first code unit, the byte-order mark) into the store, as Load does.
     void Parse(std::u16string_view text);
 
-private:
+  private:
     const ConfigEntry* Find(const std::u16string& key, const std::u16string& section) const;
 
     SectionMap sections_;

@@ -67,7 +67,8 @@ std::u16string DocumentsFolder() {
         const std::string key = "XDG_DOCUMENTS_DIR=";
         if (line.rfind(key, 0) != 0) continue;
         std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
         // A documents folder equal to the home folder means the user has none of its own.
         if (!value.empty() && value != home && value != home + "/") return WithSlash(FromUtf8(value));

@@ -47,7 +47,8 @@ int RunProcess(const std::u16string& program, const std::u16string& commandLine,
     std::vector<std::string> args = SplitCommandLine(ToUtf8(commandLine));
     if (args.empty() || (!path.empty() && args.front() != path)) args.insert(args.begin(), path);
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     const std::string& file = path.empty() ? args.front() : path;

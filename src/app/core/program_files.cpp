@@ -26,8 +26,10 @@ std::u16string ResolveConfigPath(const std::u16string& programFolder) {
     return user;
 }
 
-std::u16string SkinFile(const ConfigFile& config, const std::u16string& programFolder, const std::u16string& name) {
-    return programFolder + config.GetString(u"SkinPath", cfg::kSkinPath) + u"/" + config.GetString(name, cfg::kSkinPath);
+std::u16string SkinFile(const ConfigFile& config, const std::u16string& programFolder,
+                        const std::u16string& name) {
+    return programFolder + config.GetString(u"SkinPath", cfg::kSkinPath) + u"/" +
+           config.GetString(name, cfg::kSkinPath);
 }
 
 }  // namespace velloc

@@ -21,6 +21,7 @@ inline constexpr char16_t kOcrIdentify[] = u"OCR_INDENTIFY";
 std::u16string ResolveConfigPath(const std::u16string& programFolder);
 
 // Full path of a skin image: program folder + SkinPath + "/" + the value of key `name`, both of SKIN_PATH.
-std::u16string SkinFile(const ConfigFile& config, const std::u16string& programFolder, const std::u16string& name);
+std::u16string SkinFile(const ConfigFile& config, const std::u16string& programFolder,
+                        const std::u16string& name);
 
 }  // namespace velloc

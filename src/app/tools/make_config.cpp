@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
     std::u16string text;
     for (char16_t c : velloc::FromUtf8(source)) {
         if (c == u'\r') continue;
-        if (c == u'\n') text += u"\r\n";
-        else text += c;
+        if (c == u'\n')
+            text += u"\r\n";
+        else
+            text += c;
     }
     velloc::ConfigFile config;
     config.Parse(text);
