@@ -18,7 +18,8 @@ std::string LowerAscii(std::basic_string_view<Char> text) {
 
 uint32_t ThreeLetter(const std::string& name) {
     const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return kFormatUnknown;
+    const size_t sep = name.find_last_of("/\\");
+    if (dot == std::string::npos || (sep != std::string::npos && sep > dot)) return kFormatUnknown;
     const std::string ext = name.substr(dot + 1, 3);
     if (ext == "bmp") return kFormatBmp;
     if (ext == "jpg" || ext == "jpe" || ext == "jfi") return kFormatJpeg;

@@ -32,10 +32,6 @@ RasterImage::RasterImage(uint32_t width, uint32_t height, uint32_t bpp, uint32_t
     Create(width, height, bpp, format);
 }
 
-RasterImage::RasterImage(const std::string& path, uint32_t format) : format_(format) {
-    Load(path, format);
-}
-
 RasterImage::RasterImage(const RasterImage& other) {
     Copy(other);
 }
