@@ -17,12 +17,14 @@ struct CommandState {
 // the active view, the document, the main frame and the application, in that order; the first table that
 // has the id handles it. UI thread only.
 class CommandTable {
-public:
+  public:
     using Handler = std::function<void()>;
     using Update = std::function<CommandState()>;
 
     // Adds or replaces a command. Without an update rule the command is always enabled and unchecked.
-    void Add(int id, Handler handler, Update update = {}) { commands_[id] = Entry{std::move(handler), std::move(update)}; }
+    void Add(int id, Handler handler, Update update = {}) {
+        commands_[id] = Entry{std::move(handler), std::move(update)};
+    }
     bool Has(int id) const { return commands_.count(id) != 0; }
     // Runs the handler when the id is here and enabled; false when the id is not here.
     bool Execute(int id) const {
@@ -38,11 +40,12 @@ public:
     }
     std::vector<int> Ids() const {
         std::vector<int> ids;
-        for (const auto& [id, entry] : commands_) ids.push_back(id);
+        for (const auto& [id, entry] : commands_)
+            ids.push_back(id);
         return ids;
     }
 
-private:
+  private:
     struct Entry {
         Handler handler;
         Update update;

@@ -45,7 +45,7 @@ int RunProcess(const std::u16string& program, const std::u16string& commandLine,
                bool report) {
     const std::string path = ToUtf8(program);
     std::vector<std::string> args = SplitCommandLine(ToUtf8(commandLine));
-    if (args.empty() || (!path.empty() && args.front() != path)) args.insert(args.begin(), path);
+    if (!path.empty() || args.empty()) args.insert(args.begin(), path);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

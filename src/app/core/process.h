@@ -5,11 +5,12 @@
 
 namespace velloc {
 
-// Starts a program. commandLine holds the arguments as one text (blanks separate them; double quotes
-// group). With wait set, waits without limit and returns the program's exit code (-1 when it was killed by
-// a signal); without, returns 0 at once and the process is reaped in the background. A program that
-// cannot be started gives -1, and with report set ShowLastError("CreateProcess") is shown. hidden has no
-// meaning here (programs get no console window of ours either way).
+// Starts a program. commandLine holds the program's arguments as one text (blanks separate them; double
+// quotes group); when program is empty, the first of them names the program (looked up on the PATH). With
+// wait set, waits without limit and returns the program's exit code (-1 when it was killed by a signal);
+// without, returns 0 at once and the process is reaped in the background. A program that cannot be started
+// gives -1, and with report set ShowLastError("CreateProcess") is shown. hidden has no meaning here (programs
+// get no console window of ours either way).
 int RunProcess(const std::u16string& program, const std::u16string& commandLine, bool hidden, bool wait,
                bool report);
 
