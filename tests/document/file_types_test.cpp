@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "code_page.h"
+#include "file_types.h"
+#include "image_format.h"
+
+using namespace velloc;
+
+TEST(FileTypes, PromptSetupPresetsAndDefaultExtensions) {
+    struct Row {
+        bool save;
+        int type;
+        int preset;
+        const char* ext;
+        size_t rows;
+    };
+    const Row rows[] = {
+        {true, 3, 3, "jpg", 6}, {true, 0, 2, "bmp", 6},   {true, 21, 6, "pdf", 6},  {true, -1, 1, "bmp", 6},
+        {true, 6, 5, "tif", 6}, {false, 21, 1, "pdf", 5}, {false, -1, 1, "bmp", 5}, {true, 9, 1, "", 6},
+    };
+    for (const Row& r : rows) {
+        const PromptSetup setup = MakePromptSetup(r.save, r.type);
+        EXPECT_EQ(ToUtf8(setup.title), r.save ? "Save image file" : "Open image file");
+        EXPECT_EQ(setup.rows.size(), r.rows);
+        EXPECT_EQ(setup.presetFilter, r.preset) << r.type;
+        EXPECT_EQ(ToUtf8(setup.defaultExtension), r.ext) << r.type;
+    }
+    const PromptSetup save = MakePromptSetup(true, 3);
+    EXPECT_EQ(TypeOfFilter(save, 1), kTypeSupported);
+    EXPECT_EQ(TypeOfFilter(save, 3), 3);
+    EXPECT_EQ(TypeOfFilter(save, 6), kTypePdf);
+    EXPECT_EQ(ToUtf8(FilterText(*save.rows[4])), "TIF files (*.tif *.tiff)");
+}
+
+TEST(FileTypes, WhatCanBeSaved) {
+    for (int type : {0, -1, 1, 3, 4, 6, 21})
+        EXPECT_TRUE(TypeCanBeSaved(type)) << type;
+    for (int type : {2, 5, 7, 22})
+        EXPECT_FALSE(TypeCanBeSaved(type)) << type;
+
+    struct Row {
+        const char16_t* path;
+        uint32_t format;
+    };
+    const Row rows[] = {
+        {u"/d/scan.tmp", kFormatBmp},
+        {u"/d/scan.TMP", kFormatBmp},
+        {u"/d/scan.xyz", 0},
+        {u"/d/scan", 0},
+        {u"/d/scan.", 0},
+        {u"/d/scan.Jpeg", kFormatJpeg},
+        {u"/d.x/scan", 0},
+        {u"/d/scan.tiff", kFormatTiff},
+        {u"/d/a.png", kFormatPng},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(SaveFormatForPath(r.path), r.format) << ToUtf8(r.path);
+}
+
+TEST(FileTypes, ProposedNames) {
+    struct Row {
+        const char16_t* path;
+        const char16_t* title;
+        bool replace;
+        const char* name;
+    };
+    const Row rows[] = {
+        {u"/home/me/scan.jpg", u"scan.jpg", true, "/home/me/scan"},
+        {u"", u"scan#1", true, "UntitledImage"},
+        {u"", u"a;b.png", true, "UntitledImage"},
+        {u"", u"page.bmp", true, "page"},
+        {u"", u"page.bmp", false, ""},
+        {u"/home/me.d/scan", u"", true, "/home/me.d/scan"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ToUtf8(ProposedSaveName(r.path, r.title, r.replace)), r.name);
+}
