@@ -171,8 +171,9 @@ class RasterImage {
     bool Encode(std::FILE* file, uint32_t format);
 
     // ---- operations (image_ops_*.cpp) ----
-    bool FlipLeftRight(bool selectionOnly = false, bool alphaToo = true);
-    bool FlipTopBottom(bool selectionOnly = false, bool alphaToo = true);
+    // The first flag mirrors the selection mask as well, the second the alpha channel.
+    bool FlipLeftRight(bool selectionToo = false, bool alphaToo = true);
+    bool FlipTopBottom(bool selectionToo = false, bool alphaToo = true);
     bool Rotate90Left();
     bool Rotate90Right();
     bool Rotate180();
@@ -200,6 +201,10 @@ class RasterImage {
   private:
     void ResetRecord();
     void TakeFrom(RasterImage& other) noexcept;
+    // Operations that change size or depth build a new image and swap it in with this: takes over the
+    // header, palette and rows of other (which becomes invalid) and keeps this image's record fields
+    // (format, resolution, background, quality, error text). Selection and alpha are left to the caller.
+    void TakePixels(RasterImage& other) noexcept;
 
     BitmapInfoHeader header_{};
     uint32_t stride_ = 0;

@@ -1,0 +1,56 @@
+// Helpers shared by the image operations.
+#include "image_ops_util.h"
+
+#include <utility>
+
+namespace velloc {
+
+void RasterImage::TakePixels(RasterImage& other) noexcept {
+    header_ = other.header_;
+    stride_ = other.stride_;
+    block_ = std::move(other.block_);
+    bits_ = other.bits_;
+    other.bits_ = nullptr;
+    other.header_ = BitmapInfoHeader{};
+    other.stride_ = 0;
+    // The header in the block carries this image's resolution.
+    SetXDpi(xDpi_);
+    SetYDpi(yDpi_);
+}
+
+namespace ops {
+
+bool ExpandTo24(const RasterImage& src, RasterImage& dst) {
+    const uint32_t w = src.Width(), h = src.Height();
+    if (!dst.Create(w, h, 24, src.Format())) return false;
+    const PaletteEntry* pal = src.Palette();
+    for (uint32_t y = 0; y < h; ++y) {
+        uint8_t* d = dst.Row(y);
+        for (uint32_t x = 0; x < w; ++x, d += 3) {
+            const PaletteEntry& e = pal[src.PixelIndex(x, y)];
+            d[0] = e.blue;
+            d[1] = e.green;
+            d[2] = e.red;
+        }
+    }
+    return true;
+}
+
+bool MapToPalette(const RasterImage& rgb, const RasterImage& model, RasterImage& dst) {
+    const uint32_t w = rgb.Width(), h = rgb.Height();
+    if (!dst.Create(w, h, model.Bpp(), model.Format())) return false;
+    const PaletteEntry* from = model.Palette();
+    PaletteEntry* to = dst.Palette();
+    for (uint32_t i = 0; i < model.NumColors(); ++i)
+        to[i] = from[i];
+    PaletteMatcher matcher(dst);
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* s = rgb.Row(y);
+        for (uint32_t x = 0; x < w; ++x, s += 3)
+            dst.SetPixelIndex(x, y, matcher.Index(s[2], s[1], s[0]));
+    }
+    return true;
+}
+
+}  // namespace ops
+}  // namespace velloc
