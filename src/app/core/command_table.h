@@ -53,4 +53,12 @@ class CommandTable {
     std::map<int, Entry> commands_;
 };
 
+// Anything that owns commands: the active view, the document, the main frame and the application. The UI
+// asks each owner in that order for its table when it routes a command or refreshes a command's state.
+class CommandOwner {
+  public:
+    virtual ~CommandOwner() = default;
+    virtual CommandTable& Commands() = 0;
+};
+
 }  // namespace velloc

@@ -1,0 +1,314 @@
+#include "velloc_app.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "about_dialog.h"
+#include "code_page.h"
+#include "file_utils.h"
+#include "language_table.h"
+#include "main_window_host.h"
+#include "message_box.h"
+#include "process.h"
+#include "program_files.h"
+#include "recent_file_list.h"
+#include "resource_set.h"
+#include "single_instance.h"
+#include "thread_events.h"
+
+namespace velloc {
+namespace {
+
+constexpr char16_t kProductPage[] = u"https://www.velloc.example/";
+constexpr int kFirstRecentCommand = 57616;
+
+void Log(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+}  // namespace
+
+CVellocApp::CVellocApp(int& argc, char** argv)
+    : QApplication(argc, argv), recentFiles_(std::make_unique<RecentFileList>()) {
+    setApplicationName(QStringLiteral("Velloc"));
+    setQuitOnLastWindowClosed(false);  // the main frame ends the loop itself after its close check
+    BuildCommands();
+    // Core code's ShowMessage reaches the override from the start; before the language is loaded the box
+    // keeps Qt's captions.
+    SetMessageSink([this](const MessageRequest& request) { return MessageBox(request); });
+}
+
+CVellocApp::~CVellocApp() {
+    SetMessageSink({});
+    delete host_;
+}
+
+CVellocApp* CVellocApp::Instance() {
+    return qobject_cast<CVellocApp*>(QCoreApplication::instance());
+}
+
+bool CVellocApp::Unattended() {
+    return qEnvironmentVariable("VELLOC_UNATTENDED") == QLatin1String("1");
+}
+
+const std::u16string& CVellocApp::ProgramFolder() {
+    if (programFolder_.empty()) programFolder_ = velloc::ProgramFolder();
+    return programFolder_;
+}
+
+std::u16string CVellocApp::ConfigPath() {
+    return ResolveConfigPath(ProgramFolder());
+}
+
+QString CVellocApp::LoadString(int id) const {
+    return resources_ ? resources_->String(id) : QString();
+}
+
+int CVellocApp::MessageBox(const MessageRequest& request) {
+    std::fprintf(stderr, "%s\n", MessageLogLine(request).c_str());
+    if (answerHook_) return answerHook_(request);
+    if (Unattended()) return DefaultAnswer(request.buttons);
+    return ShowMessageBox(request, resources_.get(), host_ ? host_->Window() : activeWindow());
+}
+
+int CVellocApp::MessageBox(int stringId, MessageButtons buttons, MessageIcon icon) {
+    return MessageBox(MessageRequest{LoadString(stringId).toStdU16String(), buttons, icon, stringId});
+}
+
+void CVellocApp::PostThreadEvent(int message, quint32 wParam, quint32 lParam) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QCoreApplication::postEvent(app, new ThreadEvent(message, wParam, lParam));
+}
+
+bool CVellocApp::InitInstance() {
+    restarting_ = false;
+
+    // Configuration.
+    const std::u16string configPath = ConfigPath();
+    if (!config_.Load(configPath)) {
+        MessageBox(MessageRequest{u"Failed to load config file !\r\nPath:\t" + configPath, MessageButtons::Ok,
+                                  MessageIcon::Stop, -1});
+        return false;
+    }
+    configLoaded_ = true;
+
+    // Interface language.
+    if (!LoadLanguage()) {
+        MessageBox(MessageRequest{u"Failed to load resource!", MessageButtons::Ok, MessageIcon::Stop, -1});
+        return false;
+    }
+
+    // Single instance: "-r" anywhere in the command line skips the test.
+    const bool restarted = arguments().mid(1).join(QLatin1Char(' ')).contains(QLatin1String("-r"));
+    instance_ = std::make_unique<SingleInstance>(this);
+    connect(instance_.get(), &SingleInstance::MessageReceived, this,
+            [](int message, quint32 wParam, quint32 lParam) { PostThreadEvent(message, wParam, lParam); });
+    if (!instance_->Acquire()) {
+        if (!restarted) {
+            MessageBox(61804);
+            return false;
+        }
+        instance_->AcquireWhenFree();
+    }
+
+    applicationThread_ = QThread::currentThread();
+    recentFiles_->Read();
+
+    // The main frame and the document, then the command line.
+    if (!hostFactory_) return false;
+    host_ = hostFactory_(*this);
+    if (!host_) return false;
+    if (!ProcessCommandLine()) return false;
+
+    QWidget* window = host_->Window();
+    window->setAcceptDrops(true);
+    window->showMaximized();
+    return true;
+}
+
+bool CVellocApp::LoadLanguage() {
+    const std::u16string stored = config_.GetString(u"language", cfg::kNormal);
+    const LanguageInfo* language = FindLanguage(stored);
+    if (!language) return false;
+    auto resources = std::make_unique<ResourceSet>();
+    if (!resources->Load(QString::fromStdU16String(ProgramFolder() + std::u16string(language->resourceFile))))
+        return false;
+    languageIndex_ = language->index;
+    languageCode_ = QString::fromStdU16String(stored);
+    resources_ = std::move(resources);
+    return true;
+}
+
+bool CVellocApp::ProcessCommandLine() {
+    // The first argument that is not an option names a file to open.
+    const QStringList args = arguments().mid(1);
+    for (const QString& arg : args) {
+        if (arg.startsWith(QLatin1Char('-'))) continue;
+        return host_->OpenDocumentFile(QFileInfo(arg).absoluteFilePath());
+    }
+    return true;
+}
+
+int CVellocApp::ExitInstance() {
+    delete host_;
+    host_ = nullptr;
+    // A configuration that could not be read is never written back: the old file stays as it was.
+    if (configLoaded_ && !restarting_) config_.Save(ConfigPath());
+    if (resources_) resources_->Unload();
+    recentFiles_->Write();
+    return 0;
+}
+
+int CVellocApp::Run() {
+    if (!InitInstance()) {
+        ExitInstance();
+        return 1;
+    }
+    const int code = exec();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
+
+bool CVellocApp::event(QEvent* e) {
+    const int type = static_cast<int>(e->type());
+    if (ThreadEvent::IsThreadMessage(type)) {
+        auto* message = static_cast<ThreadEvent*>(e);
+        if (!host_) return true;
+        switch (type) {
+            case ThreadEvent::kButton:
+                if (message->lParam() == 0) host_->OnButton(static_cast<int>(message->wParam() & 0xFF));
+                break;
+            case ThreadEvent::kOperationFinished:
+                host_->OnOperationFinished(static_cast<int>(message->wParam()));
+                break;
+            case ThreadEvent::kRecognitionFinished:
+                host_->OnRecognitionFinished();
+                break;
+        }
+        return true;
+    }
+    return QApplication::event(e);
+}
+
+void CVellocApp::ChangeLanguage(int commandId) {
+    const LanguageInfo& language = LanguageForCommand(commandId);
+    config_.SetString(u"language", std::u16string(language.code), cfg::kNormal);
+    config_.Save(ConfigPath());
+    if (MessageBox(61459, MessageButtons::YesNo, MessageIcon::Question) != kIdYes) return;
+    if (host_) host_->SaveModified();
+    Restart();
+}
+
+bool CVellocApp::Restart() {
+    const std::u16string program = applicationFilePath().toStdU16String();
+    if (RunProcess(u"", u"\"" + program + u"\" -r", false, false, true) != 0) return false;
+    restarting_ = true;
+    if (!host_) std::exit(-1);
+    QMetaObject::invokeMethod(host_->Window(), "close", Qt::QueuedConnection);
+    return true;
+}
+
+void CVellocApp::ShowHelp() {
+    const LanguageInfo* language = LanguageByIndex(languageIndex_);
+    if (!language) return;
+    const QString path = QString::fromStdU16String(ProgramFolder() + std::u16string(language->helpFile));
+    Log(QStringLiteral("help: %1").arg(path));
+    if (!Unattended()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void CVellocApp::ShowAbout() {
+    if (!resources_) return;
+    const QString version = QString::fromStdU16String(config_.GetString(u"Version", cfg::kNormal));
+    const QString engine = engineVersion_ ? QString::fromStdString(engineVersion_()) : QString();
+    QDialog* dialog = CreateAboutDialog(*resources_, version, engine, host_ ? host_->Window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (Unattended()) {
+        dialog->show();
+        return;
+    }
+    dialog->exec();
+}
+
+void CVellocApp::OpenProductPage() {
+    Log(QStringLiteral("open: %1").arg(QString::fromStdU16String(kProductPage)));
+    if (!Unattended()) OpenInBrowser(kProductPage);
+}
+
+void CVellocApp::OpenRecentFile(int index) {
+    const QString path = recentFiles_->Entries().value(index);
+    if (path.isEmpty() || !host_) return;
+    // A file that cannot be opened any more leaves the list, as the framework does.
+    if (!host_->OpenDocumentFile(path)) {
+        recentFiles_->Remove(index);
+        host_->RecentFilesChanged();
+    }
+}
+
+void CVellocApp::OpenFileWithPrompt() {
+    if (!host_) return;
+    const QString path = QFileDialog::getOpenFileName(
+        host_->Window(), QString(), QString(),
+        QStringLiteral("Images (*.bmp *.jpg *.jpeg *.png *.tif *.tiff);;All (*)"));
+    if (!path.isEmpty()) host_->OpenDocumentFile(path);
+}
+
+void CVellocApp::OpenFolderWithPrompt() {
+    if (!host_) return;
+    const QString folder = QFileDialog::getExistingDirectory(host_->Window());
+    if (folder.isEmpty()) return;
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : files)
+        host_->OpenDocumentFile(QDir(folder).filePath(name));
+}
+
+void CVellocApp::BuildCommands() {
+    commands_.Add(57664, [this] { ShowAbout(); });
+    commands_.Add(32845, [this] { OpenProductPage(); });
+    commands_.Add(57601, [this] { OpenFileWithPrompt(); });
+    commands_.Add(32896, [this] { OpenFolderWithPrompt(); });
+    commands_.Add(
+        32850,
+        [this] {
+            recentFiles_->Clear();
+            if (host_) host_->RecentFilesChanged();
+        },
+        [this] {
+            return CommandState{!recentFiles_->Empty(), false};
+        });
+    commands_.Add(57600, [this] {
+        if (host_) host_->SaveModified();
+    });
+    commands_.Add(57606, [this] {
+        QPrinter printer;
+        QPageSetupDialog dialog(&printer, host_ ? host_->Window() : nullptr);
+        dialog.exec();
+    });
+    commands_.Add(32846, [this] { ShowHelp(); });
+    commands_.Add(57665, [this] {
+        if (host_) host_->Window()->close();
+    });
+    for (const LanguageInfo& language : Languages()) {
+        const int index = language.index;
+        commands_.Add(
+            language.command, [this, command = language.command] { ChangeLanguage(command); },
+            [this, index] {
+                return CommandState{true, languageIndex_ == index};
+            });
+    }
+    for (int i = 0; i < RecentFileList::kSize; ++i) {
+        commands_.Add(
+            kFirstRecentCommand + i, [this, i] { OpenRecentFile(i); },
+            [this, i] {
+                return CommandState{!recentFiles_->Entries().value(i).isEmpty(), false};
+            });
+    }
+}
+
+}  // namespace velloc

@@ -1,0 +1,42 @@
+#include "app_parts.h"
+
+#include "placeholder_views.h"
+
+namespace velloc {
+
+AppParts::Registry& AppParts::Get() {
+    static Registry registry;
+    return registry;
+}
+
+DocumentInterface* AppParts::CreateDocument(QObject* parent) {
+    if (Get().document)
+        if (DocumentInterface* document = Get().document(parent)) return document;
+    return new PlaceholderDocument(parent);
+}
+
+QWidget* AppParts::CreateImageView(QWidget* parent) {
+    if (Get().imageView) return Get().imageView(parent);
+    return new PlaceholderView(QStringLiteral("CVellocView"), QString(), parent);
+}
+
+QWidget* AppParts::CreateVideoView(QWidget* parent) {
+    if (Get().videoView) return Get().videoView(parent);
+    return new PlaceholderVideoView(parent);
+}
+
+QWidget* AppParts::CreateThumbnailView(QWidget* parent) {
+    if (Get().thumbnailView) return Get().thumbnailView(parent);
+    return new PlaceholderView(QStringLiteral("CThumbView"), QString(), parent);
+}
+
+QWidget* AppParts::CreateResultView(QWidget* parent) {
+    if (Get().resultView) return Get().resultView(parent);
+    return new PlaceholderResultView(parent);
+}
+
+std::string AppParts::EngineVersion() {
+    return Get().engineVersion ? Get().engineVersion() : std::string();
+}
+
+}  // namespace velloc

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <map>
+
+#include "command_table.h"
+#include "main_window_host.h"
+#include "pane_layout.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTimer;
+
+namespace velloc {
+
+class CommandRouter;
+class CVellocApp;
+class DocumentInterface;
+class ImageToolBar;
+class SkinnedRebar;
+class TrimMenu;
+
+// The program's main window: menus, the skinned rebar with the main toolbar and its search box, the
+// floating second toolbar, the result bar, the status bar and the two splitters of the work area.
+// UI thread only. The frame owns its panes' views; the application owns the document.
+class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHost {
+    Q_OBJECT
+  public:
+    enum Mode { kImageMode = 101, kVideoMode = 154 };
+    enum PrintScaling { kPrintScaling94 = 94, kPrintScaling96 = 96 };
+
+    CMainFrame(CVellocApp& app, DocumentInterface* document);
+    ~CMainFrame() override;
+
+    // The one main frame of the program, or null.
+    static CMainFrame* Instance();
+
+    // Work-area mode: 101 image view shown, 154 live video view shown.
+    int Mode() const { return mode_; }
+    // Toggles between image and video mode. A switch while one runs is ignored; a preview that cannot
+    // start shows message 61448 and returns to image mode.
+    void SwitchMode();
+
+    // Status bar panes 0 to 4 (indicators 59149, 59145, 59147, 59146, 59148); each is as wide as its text.
+    void SetPaneText(int pane, const QString& text);
+    QString PaneText(int pane) const;
+
+    // Pane views. UpperPane is the image view in image mode and the video view in video mode.
+    QWidget* ThumbnailPane() const { return thumbView_; }
+    QWidget* ResultPane() const { return resultView_; }
+    QWidget* UpperPane() const { return upperView_; }
+    QWidget* ImagePane() const { return mode_ == kImageMode ? upperView_.data() : nullptr; }
+    QWidget* VideoPane() const { return mode_ == kVideoMode ? upperView_.data() : nullptr; }
+    // The view that gets commands first.
+    QWidget* ActiveView() const { return activeView_; }
+    void SetActiveView(QWidget* view);
+
+    // After thumbnailNum changed: the work area gets the width 615 + trunc(4 x (h - 10) / 9), h the
+    // thumbnail strip's height.
+    void RelayoutForThumbnailCount();
+    // Opens the result row (half the client height, at least 10).
+    void OpenResultPane();
+    // Asks a visible thumbnail strip to lay out its items again.
+    void RefreshThumbnails();
+
+    // The preset capture area applies while this flag is set.
+    int PresetArea() const { return presetArea_; }
+    void SetPresetArea(int flag) { presetArea_ = flag; }
+    // 94 or 96, set by commands 1046 / 1047.
+    int PrintScalingMode() const { return printScaling_; }
+    bool ThumbnailOnly() const { return thumbnailOnly_ != 0; }
+
+    QString SearchText() const;
+    QLineEdit* SearchBox() const { return searchBox_; }
+    QDockWidget* ResultBar() const { return resultBar_; }
+    DocumentInterface* Document() const { return document_; }
+    // The action of a command id (object name "cmd<id>"), or null.
+    QAction* Action(int id) const;
+    // Routes a command through active view, document, frame and application. False when no owner has it.
+    bool ExecuteCommand(int id);
+    // Refreshes every action's enabled / checked state from the owners.
+    void UpdateCommandStates();
+
+    QSplitter* OuterSplitter() const { return outer_; }
+    QSplitter* InnerSplitter() const { return inner_; }
+
+    CommandTable& Commands() override { return commands_; }
+
+    // MainWindowHost
+    QWidget* Window() override { return this; }
+    bool OpenDocumentFile(const QString& path) override;
+    bool SaveModified() override;
+    void OnButton(int code) override;
+    void OnOperationFinished(int commandId) override;
+    void OnRecognitionFinished() override;
+    void RecentFilesChanged() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateBars();
+    void CreateMenus();
+    void CreateClient();
+    void BuildCommands();
+    void ReplaceUpperView(QWidget* view);
+    void ToggleThumbnailOnly();
+    void ToggleSecondToolBar();
+    void ApplyOuterLayout();
+    void ApplyInnerLayout();
+    void UpdateTitle();
+    void AddFixedCommands();
+
+    CVellocApp& app_;
+    DocumentInterface* document_;
+    CommandTable commands_;
+    CommandRouter* router_ = nullptr;
+    TrimMenu* menu_ = nullptr;
+    SkinnedRebar* rebar_ = nullptr;
+    ImageToolBar* mainToolBar_ = nullptr;
+    ImageToolBar* secondToolBar_ = nullptr;
+    QWidget* secondToolWindow_ = nullptr;
+    QDockWidget* resultBar_ = nullptr;
+    QLineEdit* searchBox_ = nullptr;
+    std::array<QLabel*, 5> panes_{};
+    QSplitter* outer_ = nullptr;
+    QSplitter* inner_ = nullptr;
+    QPointer<QWidget> upperView_;
+    QPointer<QWidget> resultView_;
+    QPointer<QWidget> thumbView_;
+    QPointer<QWidget> activeView_;
+    QTimer* updateTimer_ = nullptr;
+    PaneInfo outerColumn0_{0, 10};
+    PaneInfo innerRow0_{0, 10};
+    PaneInfo savedColumn0_{0, 10};
+    int mode_ = kImageMode;
+    int printScaling_ = kPrintScaling94;
+    int presetArea_ = 0;
+    int thumbnailOnly_ = 0;
+    bool switching_ = false;
+    bool laidOut_ = false;
+};
+
+}  // namespace velloc

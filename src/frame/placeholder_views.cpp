@@ -1,0 +1,45 @@
+#include "placeholder_views.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include "message_sink.h"
+
+namespace velloc {
+
+PlaceholderView::PlaceholderView(const QString& className, const QString& caption, QWidget* parent)
+    : QWidget(parent), caption_(caption) {
+    setObjectName(className);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void PlaceholderView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, caption_);
+}
+
+PlaceholderVideoView::PlaceholderVideoView(QWidget* parent)
+    : PlaceholderView(QStringLiteral("CVideoView"), QString(), parent) {}
+
+PlaceholderResultView::PlaceholderResultView(QWidget* parent)
+    : PlaceholderView(QStringLiteral("CRecognizeView"), QString(), parent) {}
+
+void PlaceholderResultView::SetResultText(const QString& text) {
+    text_ = text;
+    update();
+}
+
+bool PlaceholderDocument::OpenDocumentFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        ShowMessage(u"The picture does not exist, has been removed.", MessageButtons::Ok, MessageIcon::None,
+                    -1);
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+}  // namespace velloc
