@@ -339,7 +339,14 @@ bool EncodeTiff(std::FILE* file, const RasterImage& image, std::string& error) {
     if (!tif) return false;
     TIFF* t = tif.get();
     const uint32_t width = image.Width(), height = image.Height(), bpp = image.Bpp();
-    const bool grey = (bpp == 8 || bpp == 4) && image.IsGrayScale();
+    // Min-is-black only when the palette is that ramp (entry i = i * 255 / (entries - 1)): for 8 bits the
+    // greyscale palette itself; a 4-bit image whose entries are (i, i, i) would turn bright as min-is-black
+    // and is written with its colour map instead.
+    bool grey = bpp == 8 || bpp == 4;
+    for (uint32_t i = 0; grey && i < image.NumColors(); ++i) {
+        const auto v = static_cast<uint8_t>(i * 255 / (image.NumColors() - 1));
+        grey = image.PaletteColor(i) == Rgb{v, v, v};
+    }
     // 1 bit: the brighter entry must be 0 for min-is-white; when entry 0 is the lower one, the bits flip.
     const auto packed = [&](uint32_t i) {
         const Rgb c = image.PaletteColor(i);

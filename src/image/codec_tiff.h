@@ -25,10 +25,11 @@ bool ReadTiffInfo(std::FILE* file, ImageInfo& info, std::string& error);
 // every compression the library has. Messages: "Corrupted TIFF file!", "TIFF codec can't allocate
 // memory", "TIFF codec can't create image", "Image Memory exceeded".
 bool DecodeTiff(std::FILE* file, RasterImage& out);
-// One uncompressed page (no compression tag), contiguous samples, top-left, the library's default rows per
-// strip, resolution in inches, new-subfile type 0. 24 bits: RGB; 4- or 8-bit images with entry i = (i,i,i):
-// min-is-black; other palette images: a colour map of components x 257; 1 bit: min-is-white (palette
-// entries exchanged and bits inverted when entry 0 is the lower one). Failure: "Error saving TIFF file".
+// One uncompressed page, contiguous samples, top-left, the library's default rows per
+// strip, resolution in inches, new-subfile type 0. 24 bits: RGB; 4- or 8-bit images whose palette is the
+// grey ramp (entry i = i * 255 / (entries - 1)): min-is-black; other palette images: a colour map of
+// components x 257; 1 bit: min-is-white (palette entries exchanged and bits inverted when entry 0 is the
+// lower one). Failure: "Error saving TIFF file".
 bool EncodeTiff(std::FILE* file, const RasterImage& image, std::string& error);
 
 }  // namespace velloc
