@@ -45,7 +45,7 @@ def main():
     write("png-with-jpeg-extension.jpg", png(4, 3, rgb_rows))
     write("text-file.jpg", b"Hello, this is a note and not a picture.\n")
 
-    write("png-huge-dimensions.png", png(60000, 60000, [b""])[:33] + png_chunk(b"IEND", b""))
+    write("png-huge-dimensions.png", png(60000, 60000, [b""]))
     whole = png(64, 64, [bytes(range(64)) * 3 for _ in range(64)])
     write("png-truncated-in-image-data.png", whole[:len(whole) // 2])
 
