@@ -1,0 +1,24 @@
+# The recognition engine's files in the program folder: its configuration file in ocr/config and the
+# system's trained data linked into ocr/data.
+set(VELLOC_TESSDATA_DIR "/usr/share/tesseract-ocr/5/tessdata" CACHE PATH "Folder of the system's trained data")
+set(VELLOC_OCR_LANGUAGES eng chi_sim chi_tra jpn por osd)
+
+set(ocr_outputs ${VELLOC_PROGRAM_DIR}/ocr/config/Quillo_pc.cfg)
+set(ocr_commands
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELLOC_PROGRAM_DIR}/ocr/config ${VELLOC_PROGRAM_DIR}/ocr/data
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_LIST_DIR}/Quillo_pc.cfg
+            ${VELLOC_PROGRAM_DIR}/ocr/config/Quillo_pc.cfg)
+foreach(lang ${VELLOC_OCR_LANGUAGES})
+  set(src ${VELLOC_TESSDATA_DIR}/${lang}.traineddata)
+  if(EXISTS ${src})
+    list(APPEND ocr_outputs ${VELLOC_PROGRAM_DIR}/ocr/data/${lang}.traineddata)
+    list(APPEND ocr_commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${src}
+         ${VELLOC_PROGRAM_DIR}/ocr/data/${lang}.traineddata)
+  else()
+    message(WARNING "Trained data ${src} is missing: install the tesseract-ocr-* package of ${lang}")
+  endif()
+endforeach()
+add_custom_command(OUTPUT ${ocr_outputs} ${ocr_commands}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Quillo_pc.cfg
+    COMMENT "Installing the recognition engine's configuration and trained data")
+add_custom_target(velloc_ocr_data ALL DEPENDS ${ocr_outputs})

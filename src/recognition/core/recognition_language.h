@@ -1,0 +1,35 @@
+#pragma once
+
+namespace velloc {
+
+// The engine's recognition languages and the code page of each one's narrow text.
+inline constexpr int kLanguageEnglish = 1;
+inline constexpr int kLanguageChinese = 2;
+inline constexpr int kLanguageWestern = 3;
+inline constexpr int kLanguageJapanese = 6;
+
+// One recognition language: its code, the commands that recognise a rectangle (interactive) and the
+// selected thumbnails (batch) in it, and its radio button in the language dialog (0 is the first).
+struct RecognitionLanguage {
+    int code;
+    int interactiveCommand;
+    int batchCommand;
+    int dialogPosition;
+};
+
+inline constexpr RecognitionLanguage kRecognitionLanguages[] = {
+    {kLanguageChinese, 32875, 32870, 0},
+    {kLanguageEnglish, 32876, 32872, 1},
+    {kLanguageJapanese, 32889, 32887, 2},
+    {kLanguageWestern, 32890, 32888, 3},
+};
+
+// The language dialog's command; it asks for the language, then recognises the selected thumbnails.
+inline constexpr int kCommandRecognizeWithDialog = 32882;
+
+// The language of a command (interactive or batch), or null.
+const RecognitionLanguage* LanguageOfCommand(int command);
+// The language of a radio position of the language dialog, or null.
+const RecognitionLanguage* LanguageAtDialogPosition(int position);
+
+}  // namespace velloc

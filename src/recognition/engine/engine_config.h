@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velloc::kv {
+
+// How narrow result text is written for a language.
+enum class TextEncoding { Ascii, Gbk, ShiftJis, Cp1252 };
+
+// One language section of the engine's configuration file.
+struct LanguageSetup {
+    int code = 0;
+    std::string name;
+    std::string tesseract;  // e.g. "chi_sim+chi_tra"
+    TextEncoding encoding = TextEncoding::Ascii;
+    std::vector<std::pair<std::string, std::string>> variables;  // set.NAME = VALUE, in file order
+};
+
+// The engine's configuration file: "[code]" sections with "key = value" lines (see Quillo_pc.cfg).
+class EngineConfig {
+  public:
+    // Reads the file. False with a message when it cannot be read or a line is malformed.
+    bool Load(const std::string& path, std::string& error);
+    // Parses the file's text; the same rules as Load.
+    bool Parse(const std::string& text, std::string& error);
+    // The setup of a language code, or null when the file has none.
+    const LanguageSetup* Find(int code) const;
+
+  private:
+    std::map<int, LanguageSetup> languages_;
+};
+
+}  // namespace velloc::kv

@@ -1,0 +1,144 @@
+#include "engine_fields.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine_text.h"
+
+namespace velloc::kv {
+namespace {
+
+// The first or last code point of UTF-8 text (0 when empty).
+char32_t DecodeAt(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned c = b(i);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < s.size(); ++k)
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    return cp;
+}
+
+char32_t FirstChar(const std::string& s) {
+    return s.empty() ? 0 : DecodeAt(s, 0);
+}
+
+char32_t LastChar(const std::string& s) {
+    if (s.empty()) return 0;
+    size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        --i;
+    return DecodeAt(s, i);
+}
+
+// Han, kana, CJK punctuation and full-width forms: scripts written without blanks between words.
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+char* CopyText(const std::string& text) {
+    char* copy = new (std::nothrow) char[text.size() + 1];
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+int16_t Clamp16(int v) {
+    return static_cast<int16_t>(std::clamp(v, 0, static_cast<int>(KV_MAX_IMAGE_SIDE)));
+}
+
+}  // namespace
+
+std::vector<std::vector<Word>> CollectLines(tesseract::TessBaseAPI& api) {
+    std::vector<std::vector<Word>> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) return lines;
+    const auto level = tesseract::RIL_WORD;
+    do {
+        if (it->Empty(level)) continue;
+        if (lines.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lines.emplace_back();
+        std::unique_ptr<char[]> text(it->GetUTF8Text(level));
+        if (!text || !text[0]) continue;
+        Word word;
+        word.utf8 = text.get();
+        if (!it->BoundingBox(level, &word.left, &word.top, &word.right, &word.bottom)) continue;
+        lines.back().push_back(std::move(word));
+    } while (it->Next(level));
+    std::erase_if(lines, [](const auto& line) { return line.empty(); });
+    return lines;
+}
+
+std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines) {
+    std::vector<Field> fields;
+    for (const auto& line : lines) {
+        int top = line.front().top, bottom = line.front().bottom;
+        for (const Word& w : line) {
+            top = std::min(top, w.top);
+            bottom = std::max(bottom, w.bottom);
+        }
+        const double maxGap = 1.5 * (bottom - top);
+        const Word* previous = nullptr;
+        for (const Word& w : line) {
+            if (!previous || w.left - previous->right > maxGap) {
+                fields.push_back(Field{w.utf8, w.left, w.top, w.right, w.bottom});
+            } else {
+                Field& f = fields.back();
+                if (!(IsCjk(LastChar(f.utf8)) && IsCjk(FirstChar(w.utf8)))) f.utf8 += ' ';
+                f.utf8 += w.utf8;
+                f.left = std::min(f.left, w.left);
+                f.top = std::min(f.top, w.top);
+                f.right = std::max(f.right, w.right);
+                f.bottom = std::max(f.bottom, w.bottom);
+            }
+            previous = &w;
+        }
+    }
+    return fields;
+}
+
+BField* MakeFieldList(const std::vector<Field>& fields, TextEncoding encoding, float angle, int offsetX,
+                      int offsetY) {
+    BField* head = nullptr;
+    BField** tail = &head;
+    const auto fail = [&head]() -> BField* {
+        FreeFieldList(head);
+        return nullptr;
+    };
+    for (const Field& f : fields) {
+        auto* record = new (std::nothrow) BField{};
+        if (!record) return fail();
+        *tail = record;
+        tail = &record->next;
+        record->text = CopyText(EncodeResult(f.utf8, encoding));
+        record->extraText = CopyText(f.utf8);
+        if (!record->text || !record->extraText) return fail();
+        record->left = Clamp16(f.left + offsetX);
+        record->top = Clamp16(f.top + offsetY);
+        record->right = Clamp16(f.right - 1 + offsetX);
+        record->bottom = Clamp16(f.bottom - 1 + offsetY);
+    }
+    if (!head) {
+        head = new (std::nothrow) BField{};
+        if (!head) return nullptr;
+    }
+    head->angle = angle;
+    return head;
+}
+
+void FreeFieldList(BField* head) {
+    while (head) {
+        BField* next = head->next;
+        delete[] head->text;
+        delete[] head->extraText;
+        delete head;
+        head = next;
+    }
+}
+
+}  // namespace velloc::kv

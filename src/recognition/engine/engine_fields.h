@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine_config.h"
+#include "kv_engine.h"
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace velloc::kv {
+
+// One recognised word with its box (right and bottom exclusive) in the recognised picture.
+struct Word {
+    std::string utf8;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// One field: the words of a line segment and their union box.
+struct Field {
+    std::string utf8;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Words of the last recognition, line by line in reading order.
+std::vector<std::vector<Word>> CollectLines(tesseract::TessBaseAPI& api);
+
+// Cuts each line where the gap between two words is wider than 1.5 times the line's height, and joins the
+// words of each piece: with one blank, except between two characters of Chinese or Japanese script.
+std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines);
+
+// The engine's result list for fields (texts in the language's narrow encoding, rectangles shifted by
+// offsetX/offsetY, right and bottom inclusive). The head gets the angle. Never empty: a page without text
+// gives one record with a null text. Null when memory runs out.
+BField* MakeFieldList(const std::vector<Field>& fields, TextEncoding encoding, float angle, int offsetX,
+                      int offsetY);
+void FreeFieldList(BField* head);
+
+}  // namespace velloc::kv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "kv_engine.h"
+
+struct Pix;
+
+namespace velloc::kv {
+
+struct PixDeleter {
+    void operator()(Pix* pix) const;
+};
+using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+// Allocation of engine images: rows of exactly width bytes in one block, every byte set to fill.
+KV_Image* AllocateImage(int width, int height, int fill);
+void FreeImage(KV_Image* image);
+
+// An 8-bit grey copy of an engine image's bounds (the whole image when the bounds are not set).
+PixPtr ToPix(const KV_Image& image);
+
+// Finds the skew of the text lines of a grey page and, when it is found with confidence, turns the page
+// level (white brought in at the corners). Returns the degrees the page was turned clockwise, 0 when not.
+float Deskew(PixPtr& grey);
+
+// Evens out uneven lighting (a photograph's shadows and vignetting) of a grey page, so that one threshold
+// separates ink from paper everywhere. Pages that are already even come back nearly unchanged.
+void EvenLighting(PixPtr& grey);
+
+// Paints over long horizontal rules (underlines) of a grey image with white.
+void RemoveUnderlines(PixPtr& grey);
+
+// Writes a bilevel picture (1 bit per pixel, 1 is ink) into the engine image: in each row the first
+// width/8 bytes hold eight pixels each, the most significant bit leftmost. The rest of the row is 0.
+void PackBilevel(Pix* bilevel, KV_Image& image);
+
+}  // namespace velloc::kv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine_config.h"
+
+namespace velloc::kv {
+
+// Writes recognised UTF-8 text in a language's narrow encoding. ASCII folds typographic characters
+// (quotes, dashes, ligatures, accented letters ...) to their plain forms; a character the encoding cannot
+// hold becomes "?".
+std::string EncodeResult(std::string_view utf8, TextEncoding encoding);
+
+// The plain ASCII form of one character, or null when it has none.
+const char* FoldToAscii(char32_t c);
+
+// Simplified to Traditional Chinese: GBK text in, BIG5 text out, no longer than the input (a character
+// that would not fit is dropped from the end). False with a message when the converter is not available.
+bool ConvertToTraditional(std::string& text, std::string& error);
+
+}  // namespace velloc::kv

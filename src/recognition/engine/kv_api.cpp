@@ -1,0 +1,265 @@
+// The engine's C entry points. No exception leaves them: every failure becomes a zero result with the
+// code and message kept for KV_GetLastErr.
+#include <leptonica/allheaders.h>
+#include <omp.h>
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "engine_fields.h"
+#include "engine_handle.h"
+#include "engine_image.h"
+#include "engine_page.h"
+#include "engine_text.h"
+#include "kv_engine.h"
+
+using namespace velloc::kv;
+
+unsigned long long ErrorState::NextErrorStamp() {
+    static std::atomic<unsigned long long> counter{0};
+    return ++counter;
+}
+
+namespace {
+
+// The last failure of calls made without a handle (a start that failed), per thread.
+thread_local ErrorState threadError;
+
+ErrorState& ErrorOf(KV_HANDLE handle) {
+    return handle ? handle->error : threadError;
+}
+
+int Fail(KV_HANDLE handle, int code, std::string message) {
+    ErrorOf(handle).Set(code, std::move(message));
+    return 0;
+}
+
+// Runs body; turns an exception into a failure of the handle.
+template <typename Body>
+int Guard(KV_HANDLE handle, Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return Fail(handle, KV_ERR_MEMORY, "out of memory");
+    } catch (const std::exception& e) {
+        return Fail(handle, KV_ERR_RECOGNIZE, std::string("recognition failed: ") + e.what());
+    } catch (...) {
+        return Fail(handle, KV_ERR_RECOGNIZE, "recognition failed");
+    }
+}
+
+bool CheckImage(KV_HANDLE handle, const KV_Image* image) {
+    if (!image || !image->rows) return Fail(handle, KV_ERR_IMAGE, "no image to recognise");
+    if (image->width < KV_MIN_IMAGE_SIDE || image->height < KV_MIN_IMAGE_SIDE)
+        return Fail(handle, KV_ERR_IMAGE_SIZE,
+                    "the image of " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+                        " pixels is too small to recognise (at least " + std::to_string(KV_MIN_IMAGE_SIDE) +
+                        " x " + std::to_string(KV_MIN_IMAGE_SIDE) + ")");
+    return true;
+}
+
+// Recognises a grey picture with the handle's recogniser and returns its fields. Single-threaded: the
+// recogniser's parallel loops cost more than they give on small machines, and batches run a page per
+// worker.
+bool Recognize(KV_HANDLE handle, Pix* pix, tesseract::PageSegMode mode, std::vector<Field>& fields) {
+    omp_set_num_threads(1);
+    tesseract::TessBaseAPI& api = *handle->recognizer.get();
+    api.SetPageSegMode(mode);
+    api.SetImage(pix);
+    if (api.Recognize(nullptr) != 0) {
+        api.Clear();
+        return Fail(handle, KV_ERR_RECOGNIZE, "the recogniser failed on the image");
+    }
+    fields = SplitIntoFields(CollectLines(api));
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+int KV_StartOCR(KV_HANDLE* handle, const char* dataPath, const char* configFile, int language, int /*mode*/) {
+    return Guard(nullptr, [&]() -> int {
+        if (!handle) return Fail(nullptr, KV_ERR_HANDLE, "no place for the engine handle");
+        *handle = nullptr;
+        if (!dataPath || !*dataPath) return Fail(nullptr, KV_ERR_DATA, "no engine data folder given");
+        if (!configFile || !*configFile)
+            return Fail(nullptr, KV_ERR_CONFIG, "no engine configuration file given");
+        // The image library's own messages go nowhere: failures come back through KV_GetLastErr.
+        static std::once_flag quiet;
+        std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
+        EngineConfig config;
+        std::string error;
+        if (!config.Load(configFile, error)) return Fail(nullptr, KV_ERR_CONFIG, error);
+        const LanguageSetup* setup = config.Find(language);
+        if (!setup)
+            return Fail(nullptr, KV_ERR_LANGUAGE,
+                        "language " + std::to_string(language) + " is not in " + std::string(configFile));
+        int code = 0;
+        PooledRecognizer recognizer = RecognizerPool::Acquire(dataPath, *setup, code, error);
+        if (!recognizer) return Fail(nullptr, code, error);
+        auto* engine = new KV_Engine;
+        engine->language = language;
+        engine->setup = *setup;
+        engine->recognizer = std::move(recognizer);
+        *handle = engine;
+        threadError.Clear();
+        return 1;
+    });
+}
+
+int KV_SetSwitch(KV_HANDLE handle, int, int) {
+    return handle ? 1 : Fail(nullptr, KV_ERR_HANDLE, "no engine handle");
+}
+
+int KV_CloseOCR(KV_HANDLE* handle) {
+    if (!handle || !*handle) return 0;
+    delete *handle;
+    *handle = nullptr;
+    return 1;
+}
+
+int KV_allocImage(int, KV_Image** image, int width, int height, int fill) {
+    if (!image) return Fail(nullptr, KV_ERR_IMAGE, "no place for the image");
+    *image = nullptr;
+    if (width < 1 || height < 1 || width > KV_MAX_IMAGE_SIDE || height > KV_MAX_IMAGE_SIDE)
+        return Fail(nullptr, KV_ERR_IMAGE_SIZE,
+                    "an engine image of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels cannot be made (1 to " + std::to_string(KV_MAX_IMAGE_SIDE) + " a side)");
+    *image = AllocateImage(width, height, fill);
+    return *image ? 1 : Fail(nullptr, KV_ERR_MEMORY, "out of memory for an engine image");
+}
+
+int KV_freeImage(int, KV_Image** image) {
+    if (!image || !*image) return 0;
+    FreeImage(*image);
+    *image = nullptr;
+    return 1;
+}
+
+int KV_EnableMultiLine(KV_HANDLE handle, int enable) {
+    if (!handle) return 0;
+    handle->options.multiLine = enable != 0;
+    return 1;
+}
+
+int KV_EnableRotate(KV_HANDLE handle, int enable) {
+    if (!handle) return 0;
+    handle->options.rotate = enable != 0;
+    return 1;
+}
+
+int KV_SetImgType(KV_HANDLE handle, int type) {
+    if (!handle) return 0;
+    handle->options.imageType = type;
+    return 1;
+}
+
+int KV_RemoveUnderLine(KV_HANDLE handle, int enable) {
+    if (!handle) return 0;
+    handle->options.removeUnderline = enable != 0;
+    return 1;
+}
+
+int KV_DoLineOCR(KV_HANDLE handle, KV_Image* image, BField** head, char* text, int size) {
+    if (!handle) return Fail(nullptr, KV_ERR_HANDLE, "the engine is not started");
+    return Guard(handle, [&]() -> int {
+        if (!head) return Fail(handle, KV_ERR_RECOGNIZE, "no place for the result");
+        *head = nullptr;
+        if (text && size > 0) *text = '\0';
+        if (!CheckImage(handle, image)) return 0;
+        PixPtr grey = ToPix(*image);
+        if (!grey) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
+        if (handle->options.removeUnderline) RemoveUnderlines(grey);
+        std::vector<Field> fields;
+        const auto mode = handle->options.multiLine ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_LINE;
+        if (!Recognize(handle, grey.get(), mode, fields)) return 0;
+        handle->recognizer.get()->Clear();
+        const int left = image->left > 0 && image->left < image->width ? image->left : 0;
+        const int top = image->top > 0 && image->top < image->height ? image->top : 0;
+        *head = MakeFieldList(fields, handle->setup.encoding, 0.0f, left, top);
+        if (!*head) return Fail(handle, KV_ERR_MEMORY, "out of memory for the result");
+        if (text && size > 0) {
+            std::string joined;
+            for (const BField* f = *head; f; f = f->next) {
+                if (!f->text) continue;
+                if (!joined.empty()) joined += "\r\n";
+                joined += f->text;
+            }
+            const size_t n = std::min(joined.size(), static_cast<size_t>(size) - 1);
+            std::memcpy(text, joined.data(), n);
+            text[n] = '\0';
+        }
+        handle->error.Clear();
+        return 1;
+    });
+}
+
+int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
+    if (!handle) return Fail(nullptr, KV_ERR_HANDLE, "the engine is not started");
+    return Guard(handle, [&]() -> int {
+        if (!head) return Fail(handle, KV_ERR_RECOGNIZE, "no place for the result");
+        *head = nullptr;
+        if (!CheckImage(handle, image)) return 0;
+        PixPtr grey = ToPix(*image);
+        if (!grey) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
+        if (WhitenAroundPage(grey)) EvenLighting(grey);
+        const float angle = Deskew(grey);
+        std::vector<Field> fields;
+        if (!Recognize(handle, grey.get(), tesseract::PSM_AUTO, fields)) return 0;
+        tesseract::TessBaseAPI& api = *handle->recognizer.get();
+        PixPtr bilevel(api.GetThresholdedImage());
+        api.Clear();
+        *head = MakeFieldList(fields, handle->setup.encoding, angle, 0, 0);
+        if (!*head) return Fail(handle, KV_ERR_MEMORY, "out of memory for the result");
+        if (bilevel) PackBilevel(bilevel.get(), *image);
+        handle->error.Clear();
+        return 1;
+    });
+}
+
+int KV_freeBField(KV_HANDLE, BField* head, int) {
+    FreeFieldList(head);
+    return 1;
+}
+
+int KV_CodeConvert(KV_HANDLE handle, char* text, int direction) {
+    if (!text) return 0;
+    if (direction != 2 || !handle || handle->language != KV_LANG_CHINESE) return 1;
+    return Guard(handle, [&]() -> int {
+        std::string converted = text;
+        std::string error;
+        if (!ConvertToTraditional(converted, error)) return Fail(handle, KV_ERR_CONVERT, error);
+        std::memcpy(text, converted.c_str(), converted.size() + 1);
+        return 1;
+    });
+}
+
+int KV_GetLastErr(KV_HANDLE handle, char* buffer, int size) {
+    // A call without a handle (an image allocation) may have failed after the handle's last call.
+    const ErrorState& error = handle && handle->error.stamp > threadError.stamp ? handle->error : threadError;
+    if (buffer && size > 0 && error.code != 0) {
+        const size_t n = std::min(error.message.size(), static_cast<size_t>(size) - 1);
+        std::memcpy(buffer, error.message.data(), n);
+        buffer[n] = '\0';
+    }
+    return error.code;
+}
+
+int KV_GetVersionString(char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    const std::string version =
+        std::string("Velloc OCR engine 1.0 (Tesseract ") + tesseract::TessBaseAPI::Version() + ")";
+    const size_t n = std::min(version.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, version.data(), n);
+    buffer[n] = '\0';
+    return 1;
+}
+
+}  // extern "C"
