@@ -48,12 +48,16 @@ bool BoxShrink(const RasterImage& src, uint32_t dw, uint32_t dh, RasterImage& ou
     if (!out.Create(dw, dh, grey ? 8 : 24, src.Format())) return false;
     if (grey) out.SetGrayPalette();
     std::vector<uint32_t> sums(static_cast<size_t>(dw) * channels);
+    // Destination column dx takes source columns dx * sw / dw up to (dx + 1) * sw / dw; rows alike.
     std::vector<uint32_t> columnOf(sw);
-    for (uint32_t x = 0; x < sw; ++x)
-        columnOf[x] = static_cast<uint32_t>(uint64_t{x} * dw / sw);
     std::vector<uint32_t> columnCount(dw, 0);
-    for (uint32_t x = 0; x < sw; ++x)
-        ++columnCount[columnOf[x]];
+    for (uint32_t dx = 0; dx < dw; ++dx) {
+        const auto x0 = static_cast<uint32_t>(uint64_t{dx} * sw / dw);
+        const auto x1 = static_cast<uint32_t>(uint64_t{dx + 1} * sw / dw);
+        for (uint32_t x = x0; x < x1; ++x)
+            columnOf[x] = dx;
+        columnCount[dx] = x1 - x0;
+    }
     Rgb lookup[256];
     for (uint32_t i = 0; i < 256; ++i)
         lookup[i] = src.PaletteColor(i);

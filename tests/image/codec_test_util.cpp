@@ -61,7 +61,8 @@ RasterImage MakePatternImage(uint32_t width, uint32_t height, uint32_t bpp, Patt
                     Rgb{static_cast<uint8_t>(40 + 180 * fx), static_cast<uint8_t>(30 + 200 * fy),
                         static_cast<uint8_t>(120 + 100 * std::sin(6.0 * fx + 3.0 * fy))});
             } else if (pattern == Pattern::kGreyPalette && bpp == 8) {
-                img.SetPixelIndex(x, y, static_cast<uint8_t>((x * 3 + y * 5) % 256));
+                const uint32_t v = (x * 3 + y * 5) % 510;  // a triangle wave: no jumps
+                img.SetPixelIndex(x, y, static_cast<uint8_t>(v > 255 ? 510 - v : v));
             } else {
                 img.SetPixelIndex(x, y, static_cast<uint8_t>((x * 7 + y * 3 + x * y) % colours));
             }
