@@ -137,6 +137,16 @@ TEST(TrimBox, FindsThePage) {
         p.Fill(50, 69, 40, 159, kPage);
         cases.push_back({"a page under 20 columns keeps the whole image", p, {0, 299, 0, 199}});
     }
+    {
+        // Pages filling more than 90 % of frames of more than 255 rows or more than 255 x 16 columns: the
+        // counts pass the range of a byte and must reach the 40 % thresholds.
+        Plane p(300, 1100);
+        p.Fill(10, 289, 2, 1097, kPage);
+        cases.push_back({"a tall page", p, {10, 289, 2, 1097}});
+        Plane q(8400, 60);
+        q.Fill(10, 8389, 2, 57, kPage);
+        cases.push_back({"a wide page", q, {10, 8389, 2, 57}});
+    }
     cases.push_back({"one grey level keeps the whole image", Plane(300, 200, 128), {0, 299, 0, 199}});
     cases.push_back({"a tiny plane keeps the whole image", Plane(2, 1, kPage), {0, 1, 0, 0}});
     for (const Case& c : cases)

@@ -1,23 +1,14 @@
 // Trimming a photograph to its page: the page's box on a grey copy, then a crop.
 #include "trim.h"
 
-#include "photo_threshold.h"
+#include "gray_copy.h"
 
 namespace velloc {
 
 bool FindPhotoTrimBox(const RasterImage& photo, TrimBox& box) {
-    if (!photo.IsValid()) return false;
-    const RasterImage* gray = &photo;
-    RasterImage copy;
-    if (!(photo.Bpp() == 8 && photo.IsGrayScale())) {  // a grey photograph is its own grey copy
-        copy.Copy(photo, true, false, false);
-        if (!copy.IsValid() || !copy.ToGray()) return false;
-        gray = &copy;
-    }
-    const GrayView view{gray->Bits(), gray->Width(), gray->Height(), gray->Stride()};
-    GrayHistogram histogram{};
-    AddToHistogram(histogram, view.rows, view.width, view.height, view.stride);
-    box = FindTrimBox(view, PhotoThreshold(histogram));
+    GrayCopy gray;
+    if (!MakeGrayCopy(photo, gray)) return false;
+    box = FindTrimBox(gray.view, PhotoThreshold(gray.histogram));
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "trim_box.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace velloc {
 namespace {
@@ -9,13 +10,86 @@ namespace {
 constexpr int kLongestPassedBand = 15;
 constexpr int kSmallestBox = 20;
 
+// 16 bytes at a time: a comparison gives 0xFF where a value is above the threshold, and subtracting it
+// from byte counters counts those values, 16 columns at once. Byte counters are emptied into wider ones
+// before they can overflow (every 255 additions).
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+constexpr int kLanes = 16;
+constexpr int kMaxByteAdds = 255;
+
+inline Bytes16 Load16(const uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint32_t Sum16(Bytes16 v) {
+    uint32_t sum = 0;
+    for (int k = 0; k < kLanes; ++k)
+        sum += v[k];
+    return sum;
+}
+
+inline Bytes16 AboveMask(Bytes16 v, Bytes16 level) {
+    return reinterpret_cast<Bytes16>(v > level);
+}
+
 // Number of values above the threshold in p[0...n).
-inline uint32_t CountAbove(const uint8_t* p, int n, uint8_t threshold) {
+uint32_t CountAbove(const uint8_t* p, int n, uint8_t threshold) {
+    const Bytes16 level = Bytes16{} + threshold;
     uint32_t count = 0;
-    for (int x = 0; x < n; ++x)
+    Bytes16 acc{};
+    int adds = 0;
+    int x = 0;
+    for (; x + kLanes <= n; x += kLanes) {
+        acc -= AboveMask(Load16(p + x), level);
+        if (++adds == kMaxByteAdds) {
+            count += Sum16(acc);
+            acc = Bytes16{};
+            adds = 0;
+        }
+    }
+    count += Sum16(acc);
+    for (; x < n; ++x)
         count += p[x] > threshold;
     return count;
 }
+
+// Adds, per column, the values above the threshold of the rows given to Add() to counts[0...n).
+class ColumnCounter {
+  public:
+    ColumnCounter(uint32_t* counts, int n, uint8_t threshold)
+        : counts_(counts), n_(n), threshold_(threshold), level_(Bytes16{} + threshold), bytes_(n, 0) {}
+    ~ColumnCounter() { Flush(); }
+
+    void Add(const uint8_t* p) {
+        uint8_t* b = bytes_.data();
+        int x = 0;
+        for (; x + kLanes <= n_; x += kLanes) {
+            Bytes16 acc = Load16(b + x);
+            acc -= AboveMask(Load16(p + x), level_);
+            std::memcpy(b + x, &acc, sizeof acc);
+        }
+        for (; x < n_; ++x)
+            b[x] += p[x] > threshold_;
+        if (++rows_ == kMaxByteAdds) Flush();
+    }
+
+  private:
+    void Flush() {
+        for (int x = 0; x < n_; ++x)
+            counts_[x] += bytes_[x];
+        std::fill(bytes_.begin(), bytes_.end(), 0);
+        rows_ = 0;
+    }
+
+    uint32_t* counts_;
+    int n_;
+    uint8_t threshold_;
+    Bytes16 level_;
+    std::vector<uint8_t> bytes_;
+    int rows_ = 0;
+};
 
 // First index from `start` by `step` whose count exceeds `threshold`, or `fallback`.
 int FirstAbove(const std::vector<uint32_t>& counts, int start, int end, int step, int threshold,
@@ -68,17 +142,13 @@ TrimBox FindTrimBox(const GrayView& gray, int threshold) {
     std::vector<uint32_t> rowCounts(h, 0);
     std::vector<uint32_t> colCounts(w, 0);
     uint64_t white = 0;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* p = gray.Row(y);
-        uint32_t* cols = colCounts.data();
-        uint32_t count = 0;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t bit = p[x] > level;
-            cols[x] += bit;
-            count += bit;
+    {
+        ColumnCounter columns(colCounts.data(), w, level);
+        for (int y = 0; y < h; ++y) {
+            columns.Add(gray.Row(y));
+            rowCounts[y] = CountAbove(gray.Row(y), w, level);
+            white += rowCounts[y];
         }
-        rowCounts[y] = count;
-        white += count;
     }
     const TrimThresholds limits = TrimThresholdsFor(white, gray.width, gray.height);
     const int top = FirstAbove(rowCounts, 1, h, 1, limits.row, 0);
@@ -101,12 +171,9 @@ TrimBox FindTrimBox(const GrayView& gray, int threshold) {
     // Band walks over the columns of the box, counted within the new rows.
     std::fill(colCounts.begin(), colCounts.end(), 0);
     if (spanWidth > 0) {
-        for (int y = std::max(newTop, 0); y <= std::min(newBottom, h - 1); ++y) {
-            const uint8_t* p = gray.Row(y) + spanLeft;
-            uint32_t* cols = colCounts.data() + spanLeft;
-            for (int x = 0; x < spanWidth; ++x)
-                cols[x] += p[x] > level;
-        }
+        ColumnCounter columns(colCounts.data() + spanLeft, spanWidth, level);
+        for (int y = std::max(newTop, 0); y <= std::min(newBottom, h - 1); ++y)
+            columns.Add(gray.Row(y) + spanLeft);
     }
     const int newLeft = BandWalkEnd(colCounts, left, 1, colBand);
     const int newRight = BandWalkEnd(colCounts, right, -1, colBand);
