@@ -35,6 +35,24 @@ TEST(ToGray, TrueColourPixelsBecomeWeightedGrey) {
     EXPECT_EQ(img.PixelIndex(0, 0), 0);
 }
 
+TEST(ToGray, EveryPixelOfWideRowsFollowsTheWeights) {
+    // Rows long enough for the vectorised path, with a tail; colours from a fixed pseudo-random sequence.
+    for (uint32_t width : {1u, 15u, 16u, 17u, 333u}) {
+        RasterImage img(width, 3, 24, kFormatBmp);
+        uint32_t seed = 12345;
+        auto next = [&seed] { return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
+        for (uint32_t y = 0; y < 3; ++y)
+            for (uint32_t x = 0; x < width; ++x) img.SetPixelColor(x, y, Rgb{next(), next(), next()});
+        const RasterImage before(img);
+        ASSERT_TRUE(img.ToGray());
+        for (uint32_t y = 0; y < 3; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const Rgb c = before.PixelColor(x, y);
+                ASSERT_EQ(img.PixelIndex(x, y), (c.b * 117 + c.g * 601 + c.r * 306) >> 10) << width << " " << x;
+            }
+    }
+}
+
 TEST(ToGray, PaletteImagesTakeTheGreyOfTheirEntries) {
     for (uint32_t bpp : {1u, 4u, 8u}) {
         RasterImage img(9, 3, bpp, kFormatBmp);
