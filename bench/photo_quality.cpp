@@ -201,9 +201,12 @@ double MappingCheck(const Truth& t) {
 }
 
 int RunQuality(const std::vector<PhotoFile>& photos) {
-    std::printf("%-9s %11s %8s %5s %7s %11s %-22s %-26s %6s %8s\n", "photo", "frame", "angle", "turn",
-                "skewErr", "canvas", "box (l,t,r,b)", "true page bbox", "IoU", "ms");
-    std::vector<double> skewErrors, ious;
+    // best: the error of the nearest whole degree (the turn is measured in whole degrees); level: the turn
+    // Straighten finds on the photo turned by exactly -angle_deg, whose page is level (ideal 0).
+    std::printf("%-9s %11s %8s %5s %7s %5s %5s %11s %-22s %-26s %6s %8s\n", "photo", "frame", "angle", "turn",
+                "skewErr", "best", "level", "canvas", "box (l,t,r,b)", "true page bbox", "IoU", "ms");
+    std::vector<double> skewErrors, bestErrors, ious;
+    int levelMoved = 0;
     std::vector<std::string> skewMisses, iouMisses;
     double worstMapping = 0;
     for (const PhotoFile& f : photos) {
@@ -214,6 +217,10 @@ int RunQuality(const std::vector<PhotoFile>& photos) {
             continue;
         }
         worstMapping = std::max(worstMapping, MappingCheck(t));
+        RasterImage levelled(photo);
+        levelled.RotateByAngle(static_cast<float>(-t.angle));
+        const int levelTurn = Straighten(levelled).turn;
+        levelMoved += levelTurn != 0;
         const auto start = std::chrono::steady_clock::now();
         const StraightenOutcome s = Straighten(photo);
         const double cw = photo.Width(), ch = photo.Height();
@@ -232,6 +239,8 @@ int RunQuality(const std::vector<PhotoFile>& photos) {
         const double skewError = std::abs(s.turn + t.angle);
         const double iou = s.ok && tr.ok ? IoU(page, tr.rect) : 0;
         skewErrors.push_back(skewError);
+        const double best = std::abs(std::round(-t.angle) + t.angle);
+        bestErrors.push_back(best);
         ious.push_back(iou);
         if (skewError > 0.5) skewMisses.push_back(f.id);
         if (iou < 0.95) iouMisses.push_back(f.id);
@@ -241,8 +250,8 @@ int RunQuality(const std::vector<PhotoFile>& photos) {
         std::snprintf(box, sizeof box, "%ld,%ld,%ld,%ld", tr.rect.left, tr.rect.top, tr.rect.right,
                       tr.rect.bottom);
         std::snprintf(truth, sizeof truth, "%.0f,%.0f,%.0f,%.0f", minX, minY, maxX, maxY);
-        std::printf("%-9s %11s %8.3f %5d %7.3f %11s %-22s %-26s %6.4f %8.1f\n", f.id.c_str(), frame, t.angle,
-                    s.turn, skewError, canvas, box, truth, iou, ms);
+        std::printf("%-9s %11s %8.3f %5d %7.3f %5.3f %5d %11s %-22s %-26s %6.4f %8.1f\n", f.id.c_str(), frame,
+                    t.angle, s.turn, skewError, best, levelTurn, canvas, box, truth, iou, ms);
     }
     if (skewErrors.empty()) {
         std::printf("no photos\n");
@@ -261,6 +270,8 @@ int RunQuality(const std::vector<PhotoFile>& photos) {
                 skewErrors.size(), worstMapping);
     std::printf("  skew error  median %.3f  max %.3f degrees   target median <= 0.5: %s\n", medSkew, maxSkew,
                 medSkew <= 0.5 ? "met" : "MISSED");
+    std::printf("  (nearest whole degree: median %.3f; levelled photos turned again: %d of %zu)\n",
+                Median(bestErrors), levelMoved, bestErrors.size());
     std::printf("  IoU         median %.4f  min %.4f           target median >= 0.95: %s\n", medIou, minIou,
                 medIou >= 0.95 ? "met" : "MISSED");
     std::printf("  photos with skew error > 0.5: %s\n", names(skewMisses).c_str());
