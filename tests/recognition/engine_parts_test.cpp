@@ -1,0 +1,143 @@
+// The engine's workings: its configuration file, the narrow encodings of results, the conversion to
+// Traditional Chinese and the cutting of lines into fields.
+#include <gtest/gtest.h>
+
+#include "code_page.h"
+#include "engine_config.h"
+#include "engine_fields.h"
+#include "engine_text.h"
+
+namespace velloc::kv {
+namespace {
+
+TEST(EngineConfig, ReadsLanguagesWithTheirDataEncodingAndVariables) {
+    EngineConfig config;
+    std::string error;
+    ASSERT_TRUE(
+        config.Parse("# comment\n\n[2]\nname = Chinese\ntesseract = chi_sim+chi_tra\ncodepage = 936\n"
+                     "set.textord_heavy_nr = 1\n[6]\r\ntesseract=jpn\r\ncodepage=932\r\n",
+                     error))
+        << error;
+    const LanguageSetup* zh = config.Find(2);
+    ASSERT_NE(zh, nullptr);
+    EXPECT_EQ(zh->tesseract, "chi_sim+chi_tra");
+    EXPECT_EQ(zh->encoding, TextEncoding::Gbk);
+    ASSERT_EQ(zh->variables.size(), 1u);
+    EXPECT_EQ(zh->variables[0].first, "textord_heavy_nr");
+    EXPECT_EQ(zh->variables[0].second, "1");
+    ASSERT_NE(config.Find(6), nullptr);
+    EXPECT_EQ(config.Find(6)->encoding, TextEncoding::ShiftJis);
+    EXPECT_EQ(config.Find(1), nullptr);
+}
+
+TEST(EngineConfig, RefusesMalformedFilesNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tesseract = eng\n", "line 1: a key before the first section"},
+        {"[x]\n", "line 1: a section is a language code in brackets"},
+        {"[1]\ntesseract = eng\ncodepage = 950\n", "line 3: unknown code page \"950\""},
+        {"[1]\nlanguage = eng\n", "line 2: unknown key \"language\""},
+        {"[1]\n\ntesseract eng\n", "line 3: expected key = value"},
+        {"[3]\nname = Western\n", "language 3 names no trained data"},
+    };
+    for (const Case& c : cases) {
+        EngineConfig config;
+        std::string error;
+        EXPECT_FALSE(config.Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.message) << c.text;
+    }
+    EngineConfig config;
+    std::string error;
+    EXPECT_FALSE(config.Load("/nonexistent/Quillo_pc.cfg", error));
+    EXPECT_NE(error.find("/nonexistent/Quillo_pc.cfg"), std::string::npos);
+}
+
+TEST(EncodeResult, WritesEachLanguagesCodePage) {
+    struct Case {
+        const char* utf8;
+        TextEncoding encoding;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\u201cCaf\u00e9\u201d \u2014 na\u00efve \ufb01le\u2026 it\u2019s", TextEncoding::Ascii,
+         "\"Cafe\" - naive file... it's"},
+        {"plain ASCII 42", TextEncoding::Ascii, "plain ASCII 42"},
+        {"\u4e2d\u6587\u00a0x", TextEncoding::Ascii, "?? x"},
+        {"a\u00e7\u00e3o \u201cx\u201d", TextEncoding::Cp1252, "a\xE7\xE3o \x93x\x94"},
+        {"\u4e2d\u6587\uff0c", TextEncoding::Gbk, "\xD6\xD0\xCE\xC4\xA3\xAC"},
+        {"\u65e5\u672c\u3002", TextEncoding::ShiftJis, "\x93\xFA\x96\x7B\x81\x42"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EncodeResult(c.utf8, c.encoding), c.expected) << c.utf8;
+}
+
+TEST(ConvertToTraditional, TurnsGbkSimplifiedIntoBig5TraditionalNeverLonger) {
+    struct Case {
+        std::u16string simplified;
+        std::u16string traditional;
+    };
+    const Case cases[] = {
+        {u"\u7b80\u4f53\u4e2d\u6587", u"\u7c21\u9ad4\u4e2d\u6587"},  // 简体中文 -> 簡體中文
+        {u"\u8fd9\u662f\u4e66 OK", u"\u9019\u662f\u66f8 OK"},        // 这是书 -> 這是書
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        std::string text = WideToNarrow(c.simplified, kCodePageChinese);
+        const size_t before = text.size();
+        std::string error;
+        ASSERT_TRUE(ConvertToTraditional(text, error)) << error;
+        EXPECT_EQ(text, WideToNarrow(c.traditional, kCodePageTraditional));
+        EXPECT_LE(text.size(), before);
+    }
+}
+
+Word W(const char* text, int left, int right, int top = 100, int bottom = 120) {
+    return Word{text, left, top, right, bottom};
+}
+
+TEST(SplitIntoFields, CutsLinesAtGapsWiderThanOneAndAHalfLineHeights) {
+    // Line height 20: a gap of 30 keeps the words together, 31 cuts.
+    const auto fields = SplitIntoFields({{W("Name", 0, 80), W("Smith", 110, 200), W("Total", 231, 300)},
+                                         {W("\u4e2d\u6587", 0, 40, 130, 150),
+                                          W("\u8868\u683c", 45, 85, 130, 150), W("OK", 90, 120, 130, 150)}});
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].utf8, "Name Smith");
+    EXPECT_EQ(fields[0].left, 0);
+    EXPECT_EQ(fields[0].right, 200);
+    EXPECT_EQ(fields[1].utf8, "Total");
+    EXPECT_EQ(fields[1].left, 231);
+    // No blank between two Chinese words, one between Chinese and Latin.
+    EXPECT_EQ(fields[2].utf8, "\u4e2d\u6587\u8868\u683c OK");
+    EXPECT_EQ(fields[2].top, 130);
+    EXPECT_EQ(fields[2].bottom, 150);
+}
+
+TEST(MakeFieldList, GivesInclusiveRectanglesAndAHeadForAnEmptyPage) {
+    BField* empty = MakeFieldList({}, TextEncoding::Ascii, 2.5f, 0, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text, nullptr);
+    EXPECT_EQ(empty->next, nullptr);
+    EXPECT_FLOAT_EQ(empty->angle, 2.5f);
+    FreeFieldList(empty);
+
+    BField* list = MakeFieldList({Field{"\u00e9t\u00e9", 10, 20, 50, 40}, Field{"b", 60, 20, 70, 40}},
+                                 TextEncoding::Cp1252, -1.0f, 5, 7);
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->text, "\xE9t\xE9");
+    EXPECT_STREQ(list->extraText, "\u00e9t\u00e9");
+    EXPECT_EQ(list->left, 15);
+    EXPECT_EQ(list->top, 27);
+    EXPECT_EQ(list->right, 54);
+    EXPECT_EQ(list->bottom, 46);
+    EXPECT_FLOAT_EQ(list->angle, -1.0f);
+    ASSERT_NE(list->next, nullptr);
+    EXPECT_STREQ(list->next->text, "b");
+    EXPECT_EQ(list->next->next, nullptr);
+    FreeFieldList(list);
+}
+
+}  // namespace
+}  // namespace velloc::kv
