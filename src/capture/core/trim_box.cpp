@@ -151,35 +151,36 @@ TrimBox FindTrimBox(const GrayView& gray, int threshold) {
         }
     }
     const TrimThresholds limits = TrimThresholdsFor(white, gray.width, gray.height);
-    const int top = FirstAbove(rowCounts, 1, h, 1, limits.row, 0);
-    const int bottom = FirstAbove(rowCounts, h - 2, -1, -1, limits.row, h - 1);
-    const int left = FirstAbove(colCounts, 1, w, 1, limits.column, 0);
-    const int right = FirstAbove(colCounts, w - 2, -1, -1, limits.column, w - 1);
+    // The first and last rows (in storage order, from the bottom) and columns that look like page.
+    const int firstRow = FirstAbove(rowCounts, 1, h, 1, limits.row, 0);
+    const int lastRow = FirstAbove(rowCounts, h - 2, -1, -1, limits.row, h - 1);
+    const int firstCol = FirstAbove(colCounts, 1, w, 1, limits.column, 0);
+    const int lastCol = FirstAbove(colCounts, w - 2, -1, -1, limits.column, w - 1);
 
     // Band walks over the rows of the box, counted within its columns.
-    const int rowBand = (right - left + 1) / 5;
-    const int colBand = (bottom - top + 1) / 5;
+    const int rowBand = (lastCol - firstCol + 1) / 5;
+    const int colBand = (lastRow - firstRow + 1) / 5;
     std::fill(rowCounts.begin(), rowCounts.end(), 0);
-    const int spanLeft = std::max(left, 0);
-    const int spanWidth = std::min(right, w - 1) - spanLeft + 1;
+    const int spanLeft = std::max(firstCol, 0);
+    const int spanWidth = std::min(lastCol, w - 1) - spanLeft + 1;
     if (spanWidth > 0)
-        for (int y = std::max(top, 0); y <= std::min(bottom, h - 1); ++y)
+        for (int y = std::max(firstRow, 0); y <= std::min(lastRow, h - 1); ++y)
             rowCounts[y] = CountAbove(gray.Row(y) + spanLeft, spanWidth, level);
-    const int newTop = BandWalkEnd(rowCounts, top, 1, rowBand);
-    const int newBottom = BandWalkEnd(rowCounts, bottom, -1, rowBand);
+    const int newFirstRow = BandWalkEnd(rowCounts, firstRow, 1, rowBand);
+    const int newLastRow = BandWalkEnd(rowCounts, lastRow, -1, rowBand);
 
     // Band walks over the columns of the box, counted within the new rows.
     std::fill(colCounts.begin(), colCounts.end(), 0);
     if (spanWidth > 0) {
         ColumnCounter columns(colCounts.data() + spanLeft, spanWidth, level);
-        for (int y = std::max(newTop, 0); y <= std::min(newBottom, h - 1); ++y)
+        for (int y = std::max(newFirstRow, 0); y <= std::min(newLastRow, h - 1); ++y)
             columns.Add(gray.Row(y) + spanLeft);
     }
-    const int newLeft = BandWalkEnd(colCounts, left, 1, colBand);
-    const int newRight = BandWalkEnd(colCounts, right, -1, colBand);
+    const int newFirstCol = BandWalkEnd(colCounts, firstCol, 1, colBand);
+    const int newLastCol = BandWalkEnd(colCounts, lastCol, -1, colBand);
 
-    if (newBottom - newTop < kSmallestBox || newRight - newLeft < kSmallestBox) return whole;
-    return {newLeft, newRight, newTop, newBottom};
+    if (newLastRow - newFirstRow < kSmallestBox || newLastCol - newFirstCol < kSmallestBox) return whole;
+    return {newFirstCol, newLastCol, newFirstRow, newLastRow};
 }
 
 CropRect CropRectFor(const TrimBox& box, uint32_t height) {
