@@ -308,6 +308,19 @@ void BM_Straighten(benchmark::State& state) {
     }
 }
 
+// The turn alone, by the angle Straighten finds for the speed photo.
+void BM_Turn(benchmark::State& state) {
+    RasterImage probe(g_speed->decoded);
+    const int turn = Straighten(probe).turn;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RasterImage photo(g_speed->decoded);
+        state.ResumeTiming();
+        photo.RotateByAngle(static_cast<float>(turn));
+        benchmark::DoNotOptimize(photo.Bits());
+    }
+}
+
 void BM_Trim(benchmark::State& state) {
     RasterImage straightened(g_speed->decoded);
     Straighten(straightened);
@@ -393,10 +406,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_speed = &speed;
-    for (auto* b : {benchmark::RegisterBenchmark("JpegDecodeEncode", BM_JpegDecodeEncode),
-                    benchmark::RegisterBenchmark("StraightenTrim", BM_StraightenTrim),
-                    benchmark::RegisterBenchmark("Straighten", BM_Straighten),
-                    benchmark::RegisterBenchmark("Trim", BM_Trim)})
+    for (auto* b :
+         {benchmark::RegisterBenchmark("JpegDecodeEncode", BM_JpegDecodeEncode),
+          benchmark::RegisterBenchmark("StraightenTrim", BM_StraightenTrim),
+          benchmark::RegisterBenchmark("Straighten", BM_Straighten),
+          benchmark::RegisterBenchmark("Turn", BM_Turn), benchmark::RegisterBenchmark("Trim", BM_Trim)})
         b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 
     int benchArgc = static_cast<int>(rest.size());
@@ -407,11 +421,13 @@ int main(int argc, char** argv) {
     const auto ours = reporter.medians["StraightenTrim"];
     const auto straighten = reporter.medians["Straighten"];
     const auto trim = reporter.medians["Trim"];
+    const auto turn = reporter.medians["Turn"];
     if (codec.real > 0 && codec.cpu > 0) {
         std::printf("\n%-28s %10s %10s\n", "median of 5 (ms)", "real", "cpu");
         std::printf("%-28s %10.1f %10.1f\n", "JPEG decode + encode", codec.real, codec.cpu);
         std::printf("%-28s %10.1f %10.1f\n", "straighten + trim", ours.real, ours.cpu);
         std::printf("%-28s %10.1f %10.1f\n", "  straighten alone", straighten.real, straighten.cpu);
+        std::printf("%-28s %10.1f %10.1f\n", "    of which RotateByAngle", turn.real, turn.cpu);
         std::printf("%-28s %10.1f %10.1f\n", "  trim alone (turned photo)", trim.real, trim.cpu);
         std::printf("%-28s %10.3f %10.3f   target <= 0.75: %s\n", "ratio", ours.real / codec.real,
                     ours.cpu / codec.cpu, ours.real / codec.real <= 0.75 ? "met" : "MISSED");
