@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace velloc {
+
+class ImageFileList;
+
+// What the thumbnail strip needs of the document. The document implements it; UI thread only.
+class ThumbHost {
+  public:
+    virtual ~ThumbHost() = default;
+    // The document's list of image files: the strip uses it as its own entry list, so an index names the
+    // same file in both.
+    virtual ImageFileList& Files() = 0;
+    // Shows a file in the document (the empty path empties it).
+    virtual bool ShowImageFile(const QString& path) = 0;
+    // True while an image command runs in the background.
+    virtual bool BusyWithCommand() const = 0;
+    // The map of recognised texts by image path.
+    virtual void ForgetResult(const QString& path) = 0;
+    virtual void ClearResults() = 0;
+    // After a click on a thumbnail: the result view shows the text remembered for the path, if any.
+    virtual void ThumbnailClicked(const QString& path) = 0;
+    // A command chosen in the strip's context menu that the strip does not handle itself.
+    virtual void RouteCommand(int id) = 0;
+    // The status bar's index pane changed (current thumbnail or count).
+    virtual void StripChanged() = 0;
+};
+
+}  // namespace velloc

@@ -1,0 +1,84 @@
+// The document's command table: every command it handles with its enable rule.
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "command_rules.h"
+#include "doc_frame.h"
+#include "thumb_view.h"
+#include "velloc_doc.h"
+#include "velloc_view.h"
+
+namespace velloc {
+
+void CVellocDoc::BuildCommands() {
+    auto state = [this] {
+        DocCommandState s;
+        s.hasImage = HasImage();
+        s.busy = busy_;
+        s.imageMode = ImageMode();
+        s.zoom = zoom_;
+        s.imageExceedsView = ImageExceedsView();
+        s.currentTool = tool_;
+        s.undoPosition = undo_.Position();
+        s.redoAvailable = undo_.CanRedo();
+        s.stripAtFirst = strip_ ? strip_->IsFirst() : true;
+        s.stripAtLast = strip_ ? strip_->IsLast() : true;
+        s.autoCapture = autoCapture_;
+        s.pageHeight = pageHeight_;
+        s.presetArea = frame_ && frame_->PresetArea() != 0;
+        s.resultPresent = false;
+        return s;
+    };
+    auto add = [this, state](int id, CommandTable::Handler handler) {
+        commands_.Add(id, std::move(handler),
+                      [id, state] { return DocCommandRule(id, state()).value_or(CommandState{}); });
+    };
+
+    add(kCmdToggleView, [this] {
+        if (frame_) frame_->SwitchMode();
+    });
+    for (int id = kCmdFlipLeftRight; id <= kCmdThreshold; ++id)
+        add(id, [this, id] { RunImageCommand(id); });
+    add(kCmdRotateAngle, [this] { RotateWithDialog(30.0f); });
+    add(kCmdRotate180, [this] { RotateWithDialog(180.0f); });
+    add(kCmdResize, [this] { ResizeWithDialog(); });
+    for (int id : {int(kCmdCropTool), int(kCmdPolygonTool), int(kCmdRegionTool1), int(kCmdRegionTool2),
+                   int(kCmdRegionTool3), int(kCmdRegionTool4)})
+        add(id, [this, id] { ChooseTool(id); });
+    add(kCmdCaptureRegionTool, [this] { SetTool(kCmdCaptureRegionTool); });
+    // The hand tool: when its rule disables it while it is current, the tool becomes 0.
+    commands_.Add(
+        kCmdHandTool, [this] { ChooseTool(kCmdHandTool); },
+        [this, state] {
+            const CommandState s = DocCommandRule(kCmdHandTool, state()).value_or(CommandState{});
+            if (!s.enabled && tool_ == kCmdHandTool) SetTool(0);
+            return CommandState{s.enabled, tool_ == kCmdHandTool};
+        });
+    add(kCmdZoomIn, [this] { ZoomIn(); });
+    add(kCmdZoomOut, [this] { ZoomOut(); });
+    add(kCmdActualSize, [this] { ActualSize(); });
+    add(kCmdUndo, [this] { DoUndo(); });
+    add(kCmdRedo, [this] { DoRedo(); });
+    add(kCmdPreviousImage, [this] {
+        if (strip_) ShowImageFile(strip_->PreviousPath(true));
+    });
+    add(kCmdNextImage, [this] {
+        if (strip_) ShowImageFile(strip_->NextPath(true));
+    });
+    add(kCmdFirstImage, [this] {
+        if (strip_) strip_->GoFirst();
+    });
+    add(kCmdLastImage, [this] {
+        if (strip_) strip_->GoLast();
+    });
+    add(kCmdClearPresetArea, [this] {
+        if (frame_) frame_->SetPresetArea(0);
+    });
+    add(kCmdExternalEditor, [this] { OpenInEditor(); });
+    add(kCmdSave, [this] { DoSave(path_, true); });
+    add(kCmdSaveAs, [this] { DoSave(QString(), true); });
+    add(kCmdSavePdf, [this] { SaveWithPrompt(kTypePdf); });
+    add(kCmdSaveJpeg, [this] { SaveWithPrompt(3); });
+}
+
+}  // namespace velloc

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velloc {
+
+// What the document needs of the main frame: the work-area mode, the status-bar panes, the preset-area
+// flag and the result pane. The program adapts CMainFrame to it; tests give a small frame of their own.
+// UI thread only.
+class DocFrame {
+  public:
+    virtual ~DocFrame() = default;
+    virtual int Mode() const = 0;  // 101 image view shown, 154 live video view shown
+    virtual void SwitchMode() = 0;
+    virtual void SetPaneText(int pane, const QString& text) = 0;
+    virtual int PresetArea() const = 0;
+    virtual void SetPresetArea(int flag) = 0;
+    virtual QWidget* Window() = 0;
+    // The result view's text and showing a remembered text in it (opening the result row when not empty).
+    virtual QString ResultText() const { return {}; }
+    virtual void ShowResultText(const QString& text) { (void)text; }
+};
+
+}  // namespace velloc

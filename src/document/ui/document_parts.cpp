@@ -1,0 +1,84 @@
+// Registers the image document, the image view and the thumbnail strip with the application shell.
+#include <QPointer>
+
+#include "app_parts.h"
+#include "doc_frame.h"
+#include "main_frame.h"
+#include "thumb_view.h"
+#include "velloc_doc.h"
+#include "velloc_view.h"
+
+namespace velloc {
+namespace {
+
+// CMainFrame as the document sees it.
+class MainFrameAdapter : public DocFrame {
+  public:
+    explicit MainFrameAdapter(CMainFrame* frame) : frame_(frame) {}
+    int Mode() const override { return frame_ ? frame_->Mode() : CMainFrame::kImageMode; }
+    void SwitchMode() override {
+        if (frame_) frame_->SwitchMode();
+    }
+    void SetPaneText(int pane, const QString& text) override {
+        if (frame_) frame_->SetPaneText(pane, text);
+    }
+    int PresetArea() const override { return frame_ ? frame_->PresetArea() : 0; }
+    void SetPresetArea(int flag) override {
+        if (frame_) frame_->SetPresetArea(flag);
+    }
+    QWidget* Window() override { return frame_; }
+    void ShowResultText(const QString& text) override {
+        if (!frame_) return;
+        if (auto* result = dynamic_cast<ResultPaneInterface*>(frame_->ResultPane()))
+            result->SetResultText(text);
+        if (!text.isEmpty()) frame_->OpenResultPane();
+    }
+
+  private:
+    QPointer<CMainFrame> frame_;
+};
+
+// The document registered for this run; views created later attach to it.
+QPointer<CVellocDoc>& TheDocument() {
+    static QPointer<CVellocDoc> doc;
+    return doc;
+}
+
+class ProgramDoc : public CVellocDoc {
+  public:
+    using CVellocDoc::CVellocDoc;
+    void OnFrameCreated(CMainFrame* frame) override {
+        adapter_ = std::make_unique<MainFrameAdapter>(frame);
+        SetFrame(adapter_.get());
+        UpdateStatusBar(11);
+    }
+
+  private:
+    std::unique_ptr<MainFrameAdapter> adapter_;
+};
+
+}  // namespace
+
+void RegisterDocumentParts() {
+    AppParts::SetDocument([](QObject* parent) -> DocumentInterface* {
+        auto* doc = new ProgramDoc(parent);
+        TheDocument() = doc;
+        return doc;
+    });
+    AppParts::SetImageView([](QWidget* parent) -> QWidget* {
+        CVellocDoc* doc = TheDocument();
+        if (!doc) return nullptr;
+        auto* view = new CVellocView(*doc, parent);
+        doc->SetView(view);
+        return view;
+    });
+    AppParts::SetThumbnailView([](QWidget* parent) -> QWidget* {
+        CVellocDoc* doc = TheDocument();
+        if (!doc) return nullptr;
+        auto* strip = new CThumbView(*doc, parent);
+        doc->SetStrip(strip);
+        return strip;
+    });
+}
+
+}  // namespace velloc

@@ -1,0 +1,310 @@
+#include "velloc_doc.h"
+
+#include <QFileInfo>
+
+#include "code_page.h"
+#include "command_rules.h"
+#include "config_file.h"
+#include "doc_frame.h"
+#include "image_format.h"
+#include "status_texts.h"
+#include "thumb_view.h"
+#include "ui_support.h"
+#include "velloc_view.h"
+#include "wait_dialog.h"
+#include "zoom_rules.h"
+
+namespace velloc {
+namespace {
+
+constexpr int kStrTitle = 128;
+constexpr int kMsgSaveChanges = 61460;
+
+}  // namespace
+
+QImage ToQImage(const RasterImage& image) {
+    if (!image.IsValid()) return {};
+    const int w = static_cast<int>(image.Width()), h = static_cast<int>(image.Height());
+    QImage out(w, h, QImage::Format_RGB32);
+    const uint32_t bpp = image.Bpp();
+    const PaletteEntry* pal = image.Palette();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = image.Row(static_cast<uint32_t>(h - 1 - y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (bpp == 24) {
+                dst[x] = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
+                continue;
+            }
+            uint32_t i = 0;
+            if (bpp == 8)
+                i = src[x];
+            else if (bpp == 4)
+                i = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+            else
+                i = (src[x >> 3] >> (7 - (x & 7))) & 1;
+            dst[x] =
+                (pal && i < image.NumColors()) ? qRgb(pal[i].red, pal[i].green, pal[i].blue) : qRgb(0, 0, 0);
+        }
+    }
+    return out;
+}
+
+CVellocDoc::CVellocDoc(QObject* parent) : DocumentInterface(parent) {
+    watcher_ = new QFutureWatcher<CommandResult>(this);
+    connect(watcher_, &QFutureWatcherBase::finished, this, &CVellocDoc::OnCommandDone);
+    BuildCommands();
+}
+
+CVellocDoc::~CVellocDoc() {
+    if (watcher_->isRunning()) watcher_->waitForFinished();
+}
+
+void CVellocDoc::SetView(CVellocView* view) {
+    view_ = view;
+}
+
+void CVellocDoc::SetStrip(CThumbView* strip) {
+    strip_ = strip;
+}
+
+CVellocView* CVellocDoc::View() const {
+    return view_;
+}
+
+CThumbView* CVellocDoc::Strip() const {
+    return strip_;
+}
+
+bool CVellocDoc::ImageMode() const {
+    return !frame_ || frame_->Mode() == kModeImage;
+}
+
+QWidget* CVellocDoc::DialogParent() const {
+    if (frame_ && frame_->Window()) return frame_->Window();
+    return view_ ? view_->window() : nullptr;
+}
+
+bool CVellocDoc::ImageExceedsView() const {
+    if (!HasImage() || !view_) return false;
+    const QSize client = view_->ClientSize();
+    return ZoomedLength(image_->Width(), zoom_) > client.width() ||
+           ZoomedLength(image_->Height(), zoom_) > client.height();
+}
+
+// The steps shared by opening and showing a file once the new image is in place.
+void CVellocDoc::AfterLoad() {
+    const QSize client = view_ ? view_->ClientSize() : QSize(0, 0);
+    zoom_ =
+        HasImage() ? FitZoomOnOpen(image_->Width(), image_->Height(), client.width(), client.height()) : 1.0f;
+    fitPending_ = HasImage() && view_ && !view_->isVisible();
+    SetTool(0);
+    if (view_) view_->ForgetStamp();
+    ImageReplaced();
+    emit zoomChanged();
+}
+
+// The image changed: the display copy and the screen image follow, the view repaints.
+void CVellocDoc::ImageReplaced() {
+    shown_ = HasImage() ? ToQImage(*image_) : QImage();
+    emit imageChanged();
+}
+
+bool CVellocDoc::OpenDocumentFile(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
+    const uint32_t format = FormatByThreeLetterRule(QStringLiteral("x.").append(ext).toStdU16String());
+    if (ext.isEmpty() || format == kFormatUnknown) return false;
+    if (undo_.Position() > 0) SaveModified();
+    auto image = std::make_unique<RasterImage>();
+    image->Load(path.toStdString(), format);
+    if (!image->IsValid()) {
+        ShowFixedText(QStringLiteral("The picture does not exist, has been removed."));
+        image_.reset();
+        ImageReplaced();
+        return false;
+    }
+    image_ = std::move(image);
+    undo_.Clear();
+    path_ = path;
+    display_ = std::make_unique<RasterImage>(*image_);
+    saveType_.ReturnToImageFormat(image_->Format());
+    if (strip_)
+        strip_->AddFile(path);
+    else
+        files_.Append(path.toStdU16String());
+    AfterLoad();
+    UpdateStatusBar(11);
+    if (frame_) frame_->ShowResultText(results_.value(path));
+    return true;
+}
+
+bool CVellocDoc::ShowImageFile(const QString& path) {
+    if (path.isEmpty()) {
+        if (undo_.Position() > 0) SaveModified();
+        image_.reset();
+        undo_.Clear();
+        const QStringList fields = ResString(kStrTitle).split(QLatin1Char('\n'));
+        path_ = fields.value(1);
+        ImageReplaced();
+        UpdateStatusBar(11);
+        return true;
+    }
+    const uint32_t format = FormatByDocumentRule(path.toStdU16String());
+    if (format == kFormatUnknown) return true;
+    // Edits of the image shown so far are offered for saving before they would be lost, and its undo
+    // copies never leak into the next file.
+    if (undo_.Position() > 0) SaveModified();
+    undo_.Clear();
+    image_ = std::make_unique<RasterImage>();
+    image_->Load(path.toStdString(), format);
+    if (frame_ && frame_->Mode() != kModeImage) frame_->SwitchMode();
+    path_ = path;
+    AddRecentFile(path);
+    display_ = std::make_unique<RasterImage>(*image_);
+    saveType_.ReturnToImageFormat(image_->Format());
+    AfterLoad();
+    UpdateStatusBar(11);
+    if (frame_) frame_->ShowResultText(results_.value(path));
+    return true;
+}
+
+bool CVellocDoc::SaveModified() {
+    if (frame_ && !path_.isEmpty()) {
+        const QString text = frame_->ResultText();
+        if (!text.isEmpty() || results_.contains(path_)) results_[path_] = text;
+    }
+    if (undo_.Position() > 0) {
+        const int answer = AskString(kMsgSaveChanges, MessageButtons::YesNo, MessageIcon::Question,
+                                     QStringLiteral("\r\n") + path_);
+        if (answer == kIdYes && HasImage()) SaveDocument(path_);
+    }
+    undo_.Clear();
+    return true;
+}
+
+void CVellocDoc::ThumbnailClicked(const QString& path) {
+    if (frame_) frame_->ShowResultText(results_.value(path));
+}
+
+void CVellocDoc::UpdateStatusBar(int level) {
+    panes_[4] = QString::fromStdU16String(ZoomPaneText(zoom_));
+    if (level == 11) {
+        const long current = strip_ ? strip_->CurrentIndex() : static_cast<long>(files_.Size()) - 1;
+        const long count = strip_ ? strip_->Count() : static_cast<long>(files_.Size());
+        panes_[0] =
+            QString::fromStdU16String(IndexPaneText(static_cast<int>(current), static_cast<int>(count)));
+        panes_[1] = QString::fromStdU16String(NamePaneText(path_.toStdU16String()));
+        if (HasImage()) {
+            panes_[2] = QString::fromStdU16String(SizePaneText(image_->TotalSize()));
+            panes_[3] =
+                QString::fromStdU16String(DimsPaneText(image_->Width(), image_->Height(), image_->Bpp()));
+        } else {
+            panes_[2].clear();
+            panes_[3].clear();
+        }
+    }
+    if (!frame_) return;
+    if (level == 11)
+        for (int pane = 0; pane < 4; ++pane)
+            frame_->SetPaneText(pane, panes_[pane]);
+    frame_->SetPaneText(4, panes_[4]);
+}
+
+void CVellocDoc::ChooseTool(int id) {
+    SetTool(IsToggleTool(id) && tool_ == id ? 0 : id);
+}
+
+void CVellocDoc::SetTool(int id) {
+    const int old = tool_;
+    if (old == kCmdPolygonTool) polygon_.Clear();
+    tool_ = id;
+    if (old != id || old == kCmdPolygonTool || IsRectangleTool(old)) emit toolChanged(old, id);
+}
+
+void CVellocDoc::FitToView() {
+    fitPending_ = false;
+    if (!HasImage() || !view_) return;
+    const QSize client = view_->ClientSize();
+    zoom_ = FitZoomOnOpen(image_->Width(), image_->Height(), client.width(), client.height());
+    emit zoomChanged();
+    UpdateStatusBar(12);
+}
+
+void CVellocDoc::ZoomIn() {
+    if (!CanZoomIn(zoom_)) return;
+    zoom_ = ZoomInStep(zoom_);
+    emit zoomChanged();
+    UpdateStatusBar(12);
+}
+
+void CVellocDoc::ZoomOut() {
+    if (!CanZoomOut(zoom_)) return;
+    zoom_ = ZoomOutStep(zoom_);
+    emit zoomChanged();
+    UpdateStatusBar(12);
+}
+
+void CVellocDoc::ActualSize() {
+    zoom_ = 1.0f;
+    emit zoomChanged();
+    UpdateStatusBar(12);
+}
+
+void CVellocDoc::DoUndo() {
+    polygon_.Clear();
+    if (!undo_.Undo(image_)) return;
+    ImageReplaced();
+    UpdateStatusBar(11);
+}
+
+void CVellocDoc::DoRedo() {
+    polygon_.Clear();
+    if (!undo_.Redo(image_)) return;
+    ImageReplaced();
+    UpdateStatusBar(11);
+}
+
+void CVellocDoc::ReplaceImage(std::unique_ptr<RasterImage> image) {
+    undo_.Push(image_.get());
+    image_ = std::move(image);
+    ImageReplaced();
+    UpdateStatusBar(11);
+}
+
+bool CVellocDoc::CropImage(long left, long top, long right, long bottom) {
+    if (!HasImage()) return false;
+    auto copy = std::make_unique<RasterImage>(*image_);
+    if (!copy->CropTo(left, top, right, bottom)) return false;
+    ReplaceImage(std::move(copy));
+    return true;
+}
+
+bool CVellocDoc::CropToPolygonNow() {
+    if (!HasImage() || polygon_.Size() < 3) return false;
+    auto copy = std::make_unique<RasterImage>(*image_);
+    if (!CropToPolygon(*copy, polygon_.Points())) return false;
+    polygon_.Clear();
+    ReplaceImage(std::move(copy));
+    return true;
+}
+
+void CVellocDoc::SetPresetCaptureArea(const QRect& area, const QPoint& scroll, bool apply) {
+    if (apply) {
+        presetArea_ = area;
+        if (frame_) frame_->SetPresetArea(1);
+        if (ConfigFile* config = AppConfig())
+            config->SetString(u"sizePicture", u"Preinstall", u"TAKE_PHOTOS_SET");
+    }
+    presetScroll_ = scroll;
+}
+
+void CVellocDoc::OnFrameCreated(CMainFrame* frame) {
+    (void)frame;  // the program wires frame, view and strip through SetFrame / SetView / SetStrip
+}
+
+void CVellocDoc::OnOperationFinished(int commandId) {
+    (void)commandId;  // the result was applied when the worker finished; views are already updated
+}
+
+}  // namespace velloc

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+#include "rect_tracker.h"
+
+namespace velloc {
+
+class CVellocDoc;
+
+// The image view: draws the document's image at its zoom over a hatched background through an
+// off-screen buffer, scrolls it, and turns mouse input into the document's tools (crop rectangle,
+// polygon crop, capture region, hand, wheel zoom, dragging the file out). UI thread only; it reads the
+// document's screen image, which the document replaces only on the UI thread.
+class CVellocView : public QAbstractScrollArea {
+    Q_OBJECT
+  public:
+    CVellocView(CVellocDoc& doc, QWidget* parent = nullptr);
+
+    QSize ClientSize() const;
+    QPoint ScrollPos() const;
+    // Image coordinates of a client point: trunc((p + scroll) / zoom), y from the top row.
+    QPoint ToImage(QPoint client) const;
+    QPoint ToImage(QPoint client, QPoint scroll) const;
+    RectTracker& Tracker() { return tracker_; }
+    bool AntsRunning() const { return ants_.isActive(); }
+    int AntsPhase() const { return phase_; }
+    QSize ScrollSize() const { return scrollSize_; }
+
+    // The text stamp: forgotten on every open and on a press with a rectangle tool. The stamp tool plugs
+    // in here when it exists; until then no stamp is ever ready.
+    void ForgetStamp();
+    // Region recognition seam: called for a press on the tracker with one of the four region tools, with
+    // the tracker's rectangle in image coordinates. The recognition part installs it.
+    std::function<void(int tool, const QRect& imageRect, QPoint press)> recognizeRegion;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void UpdateScrollSizes();
+    void OnToolChanged(int oldTool, int newTool);
+    void OnAntsTick();
+    void UpdateCursor(QPoint p);
+    void DrawAnts(QPainter& painter) const;
+    bool ImageInside(QPoint image) const;
+    void DragFileOut();
+    void ZoomAt(QPoint p, bool in);
+
+    CVellocDoc& doc_;
+    RectTracker tracker_;
+    QTimer ants_;
+    int phase_ = 0;
+    QPoint pressPoint_;
+    QPoint pressScroll_;
+    bool newPolygon_ = false;
+    bool fileDragArmed_ = false;
+    bool stampReady_ = false;
+    QRect stampRect_;  // image coordinates, grown by 5 pixels
+    QSize scrollSize_{100, 100};
+};
+
+}  // namespace velloc
