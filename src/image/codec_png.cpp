@@ -10,6 +10,15 @@ namespace velloc {
 namespace {
 
 constexpr png_alloc_size_t kChunkMemoryLimit = 64u * 1024 * 1024;
+constexpr png_uint_32 kAncillaryChunkLimit = 1000;
+
+// Limits on what libpng itself keeps: any side that fits the header (the pixel count is checked against
+// the image size limit before anything is allocated), chunk sizes and the number of ancillary chunks.
+void SetLimits(png_structp png) {
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_set_chunk_malloc_max(png, kChunkMemoryLimit);
+    png_set_chunk_cache_max(png, kAncillaryChunkLimit);
+}
 
 struct PngError {
     char message[RasterImage::kErrorTextSize];
@@ -248,7 +257,7 @@ bool ReadPngInfo(std::FILE* file, ImageInfo& result, std::string& error) {
         error = err.message;
         return false;
     }
-    png_set_chunk_malloc_max(png, kChunkMemoryLimit);
+    SetLimits(png);
     png_init_io(png, file);
     png_read_info(png, info);
     const int colorType = png_get_color_type(png, info);
@@ -276,7 +285,7 @@ bool DecodePng(std::FILE* file, RasterImage& out) {
         out.SetLastError("PNG codec can't allocate memory");
         return false;
     }
-    png_set_chunk_malloc_max(png, kChunkMemoryLimit);
+    SetLimits(png);
     const bool ok = DecodeInto(png, info, file, out, err);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {

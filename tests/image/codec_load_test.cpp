@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileFiles, ::testing::ValuesIn(kHostile), 
 TEST(FuzzRegressions, EveryKeptInputLoadsOrFailsCleanly) {
     const std::filesystem::path dir = kData + "fuzz-regressions";
     size_t seen = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
         ++seen;
         for (uint32_t format : {kFormatUnknown, kFormatBmp, kFormatJpeg, kFormatPng, kFormatTiff}) {
