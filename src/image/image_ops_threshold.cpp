@@ -1,5 +1,6 @@
 // Black-and-white conversion: optimal, adaptive, by mask and at a fixed level.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -35,7 +36,25 @@ bool MakeBlackWhite(const RasterImage& img, RasterImage& out) {
     return true;
 }
 
-// Packs one row of comparisons (1 where value > limit) into bits, leftmost pixel in the high bit.
+// Packs 0/1 bytes into bits, the first byte in the high bit: with byte k at bit 8k of a little-endian
+// word, the multiplier moves it to bit 63 - k and no two terms meet.
+void PackBits(const uint8_t* __restrict ones, uint8_t* __restrict bits, uint32_t width) {
+    uint32_t i = 0;
+    for (; i + 8 <= width; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, ones + i, 8);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        bits[i >> 3] = static_cast<uint8_t>((v * 0x8040201008040201ull) >> 56);
+    }
+    if (i < width) {
+        uint8_t b = 0;
+        for (uint32_t k = i; k < width; ++k)
+            b = static_cast<uint8_t>(b | (ones[k] << (7 - (k - i))));
+        bits[i >> 3] = b;
+    }
+}
+
+// One row of comparisons (1 where value > limit) packed into bits.
 void PackRow(const uint8_t* __restrict values, const uint8_t* __restrict limits, uint8_t* __restrict bits,
              uint8_t* __restrict scratch, uint32_t width) {
     uint32_t x = 0;
@@ -44,13 +63,44 @@ void PackRow(const uint8_t* __restrict values, const uint8_t* __restrict limits,
             scratch[x + k] = values[x + k] > limits[x + k] ? 1 : 0;
     for (; x < width; ++x)
         scratch[x] = values[x] > limits[x] ? 1 : 0;
-    for (uint32_t i = 0; i < width; i += 8) {
-        uint8_t b = 0;
-        const uint32_t end = std::min(width, i + 8);
-        for (uint32_t k = i; k < end; ++k)
-            b = static_cast<uint8_t>(b | (scratch[k] << (7 - (k - i))));
-        bits[i >> 3] = b;
+    PackBits(scratch, bits, width);
+}
+
+// One row of comparisons against limits blended from two rows of 16-bit limits (scaled by 256) with
+// weight wy of the second, rounded: (a (256 - wy) + b wy + 32768) >> 16.
+void PackRowBlended(const uint8_t* __restrict values, const uint16_t* __restrict a,
+                    const uint16_t* __restrict b, uint32_t wy, uint8_t* __restrict bits,
+                    uint8_t* __restrict scratch, uint32_t width) {
+    const uint32_t w0 = 256 - wy;
+    uint32_t x = 0;
+    for (; x + 16 <= width; x += 16)
+        for (int k = 0; k < 16; ++k)
+            scratch[x + k] = values[x + k] > ((a[x + k] * w0 + b[x + k] * wy + 32768) >> 16) ? 1 : 0;
+    for (; x < width; ++x)
+        scratch[x] = values[x] > ((a[x] * w0 + b[x] * wy + 32768) >> 16) ? 1 : 0;
+    PackBits(scratch, bits, width);
+}
+
+// Adds the pixels of a box of rows (bottom-up) to a histogram, four partial counts at a time.
+void AddBoxToHistogram(const RasterImage& img, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1,
+                       uint32_t histogram[256]) {
+    uint32_t part[4][256];
+    std::memset(part, 0, sizeof part);
+    for (uint32_t y = y0; y < y1; ++y) {
+        const uint8_t* v = img.Row(y) + x0;
+        const uint32_t n = x1 - x0;
+        uint32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            ++part[0][v[i]];
+            ++part[1][v[i + 1]];
+            ++part[2][v[i + 2]];
+            ++part[3][v[i + 3]];
+        }
+        for (; i < n; ++i)
+            ++part[0][v[i]];
     }
+    for (int k = 0; k < 256; ++k)
+        histogram[k] += part[0][k] + part[1][k] + part[2][k] + part[3][k];
 }
 
 // Bilinear taps of a grid of `cells` cells of `size` pixels at each pixel index below `length`: the cell
@@ -96,15 +146,15 @@ int RasterImage::OptimalThreshold(long method, const ImageBox* box, const Raster
     const int32_t y0 = std::max(0, b.bottom), y1 = std::min<int32_t>(Height(), b.top);
     if (x0 >= x1 || y0 >= y1) return -1;
     uint32_t counts[256] = {};
-    for (int32_t y = y0; y < y1; ++y) {
-        const uint8_t* row = Row(y) + x0;
-        if (!contrastMask) {
-            ops::AddToHistogram(row, x1 - x0, counts);
-            continue;
+    if (!contrastMask) {
+        AddBoxToHistogram(*this, x0, x1, y0, y1, counts);
+    } else {
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint8_t* row = Row(y) + x0;
+            const uint8_t* m = contrastMask->Row(y) + x0;
+            for (int32_t x = 0; x < x1 - x0; ++x)
+                if (m[x]) ++counts[row[x]];
         }
-        const uint8_t* m = contrastMask->Row(y) + x0;
-        for (int32_t x = 0; x < x1 - x0; ++x)
-            if (m[x]) ++counts[row[x]];
     }
     double histogram[256];
     for (int k = 0; k < 256; ++k)
@@ -180,19 +230,19 @@ bool RasterImage::AdaptiveThreshold(long method, long boxSize, const RasterImage
         if (Escape()) return false;
         SetProgress(static_cast<int>(int64_t{cy} * 50 / mh));
         std::fill(counts.begin(), counts.end(), 0u);
-        const uint32_t yEnd = std::min<uint32_t>(h, (cy + 1) * n);
-        for (uint32_t y = cy * n; y < yEnd; ++y) {
-            const uint8_t* row = grey->Row(y);
-            const uint8_t* m = contrastMask ? contrastMask->Row(y) : nullptr;
-            for (int cx = 0; cx < mw; ++cx) {
-                const uint32_t x0 = cx * n, x1 = std::min<uint32_t>(w, x0 + n);
-                uint32_t* c = counts.data() + size_t(cx) * 256;
-                if (!m) {
-                    ops::AddToHistogram(row + x0, x1 - x0, c);
-                } else {
-                    for (uint32_t x = x0; x < x1; ++x)
-                        if (m[x]) ++c[row[x]];
-                }
+        const uint32_t y0 = cy * n, y1 = std::min<uint32_t>(h, y0 + n);
+        for (int cx = 0; cx < mw; ++cx) {
+            const uint32_t x0 = cx * n, x1 = std::min<uint32_t>(w, x0 + n);
+            uint32_t* c = counts.data() + size_t(cx) * 256;
+            if (!contrastMask) {
+                AddBoxToHistogram(*grey, x0, x1, y0, y1, c);
+                continue;
+            }
+            for (uint32_t y = y0; y < y1; ++y) {
+                const uint8_t* row = grey->Row(y);
+                const uint8_t* m = contrastMask->Row(y);
+                for (uint32_t x = x0; x < x1; ++x)
+                    if (m[x]) ++c[row[x]];
             }
         }
         for (int cx = 0; cx < mw; ++cx) {
@@ -220,22 +270,26 @@ bool RasterImage::AdaptiveThreshold(long method, long boxSize, const RasterImage
     RasterImage out;
     if (!MakeBlackWhite(*this, out)) return SetLastError(out.LastError()), false;
     const GridTaps tx = MakeGridTaps(mw, n, w), ty = MakeGridTaps(mh, n, h);
-    std::vector<uint16_t> blended(mw);
-    std::vector<uint8_t> limits(w + 16), scratch(w + 16);
+    // The two cell rows around a pixel row, interpolated along x once per band (scaled by 256).
+    std::vector<uint16_t> lower(w + 16), upper(w + 16);
+    std::vector<uint8_t> scratch(w + 16);
+    int band[2] = {-1, -1};
+    auto alongX = [&](int cellRow, std::vector<uint16_t>& out) {
+        const uint8_t* r = cells.data() + size_t(cellRow) * mw;
+        for (uint32_t x = 0; x < w; ++x)
+            out[x] =
+                static_cast<uint16_t>(r[tx.first[x]] * (256 - tx.weight[x]) + r[tx.second[x]] * tx.weight[x]);
+    };
     for (uint32_t y = 0; y < h; ++y) {
         if (Escape()) return false;
         SetProgress(50 + static_cast<int>(uint64_t{y} * 50 / h));
-        const uint8_t* r0 = cells.data() + size_t(ty.first[y]) * mw;
-        const uint8_t* r1 = cells.data() + size_t(ty.second[y]) * mw;
-        const uint32_t wy = ty.weight[y];
-        for (int c = 0; c < mw; ++c)
-            blended[c] = static_cast<uint16_t>(r0[c] * (256 - wy) + r1[c] * wy);
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t wx = tx.weight[x];
-            limits[x] = static_cast<uint8_t>(
-                (blended[tx.first[x]] * (256 - wx) + blended[tx.second[x]] * wx + 32768) >> 16);
+        if (band[0] != ty.first[y] || band[1] != ty.second[y]) {
+            band[0] = ty.first[y];
+            band[1] = ty.second[y];
+            alongX(band[0], lower);
+            alongX(band[1], upper);
         }
-        PackRow(grey->Row(y), limits.data(), out.Row(y), scratch.data(), w);
+        PackRowBlended(grey->Row(y), lower.data(), upper.data(), ty.weight[y], out.Row(y), scratch.data(), w);
     }
     TakePixels(out);
     SetProgress(100);

@@ -7,23 +7,6 @@
 
 namespace velloc::ops {
 
-void AddToHistogram(const uint8_t* values, uint32_t count, uint32_t histogram[256]) {
-    // Four partial histograms keep repeated values from waiting on each other's stores.
-    uint32_t part[4][256];
-    std::memset(part, 0, sizeof part);
-    uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        ++part[0][values[i]];
-        ++part[1][values[i + 1]];
-        ++part[2][values[i + 2]];
-        ++part[3][values[i + 3]];
-    }
-    for (; i < count; ++i)
-        ++part[0][values[i]];
-    for (int k = 0; k < 256; ++k)
-        histogram[k] += part[0][k] + part[1][k] + part[2][k] + part[3][k];
-}
-
 namespace {
 
 // Keeps the first candidate and replaces it only with a strictly larger value.

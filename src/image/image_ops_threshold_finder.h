@@ -11,7 +11,4 @@ namespace velloc::ops {
 // or highest filled bin becomes their midpoint.
 int ThresholdOfHistogram(const double histogram[256], long method);
 
-// Adds the values of `count` bytes to a 256-bin histogram of 32-bit counts.
-void AddToHistogram(const uint8_t* values, uint32_t count, uint32_t histogram[256]);
-
 }  // namespace velloc::ops

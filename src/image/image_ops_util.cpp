@@ -1,6 +1,9 @@
 // Helpers shared by the image operations.
 #include "image_ops_util.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace velloc {
@@ -16,6 +19,43 @@ void RasterImage::TakePixels(RasterImage& other) noexcept {
     // The header in the block carries this image's resolution.
     SetXDpi(xDpi_);
     SetYDpi(yDpi_);
+}
+
+uint8_t* RasterImage::CreateForOverwrite(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format) {
+    ResetRecord();
+    if (width == 0 || height == 0) {
+        SetLastError("RasterImage::Create : width and height must be greater than zero");
+        return nullptr;
+    }
+    bpp = NormalisedBpp(bpp);
+    if (!ImageSizeAllowed(width, height, bpp) || width > INT32_MAX || height > INT32_MAX) {
+        SetLastError("Image Memory exceeded");
+        return nullptr;
+    }
+    const uint32_t colours = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
+    const uint32_t stride = StrideFor(width, bpp);
+    const size_t imageSize = static_cast<size_t>(stride) * height;
+    const size_t head = sizeof(BitmapInfoHeader) + colours * sizeof(PaletteEntry);
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[head + imageSize]);
+    if (!block) {
+        SetLastError("RasterImage::Create can't allocate memory");
+        return nullptr;
+    }
+    std::memset(block.get(), 0, head);
+    header_ = BitmapInfoHeader{};
+    header_.width = static_cast<int32_t>(width);
+    header_.height = static_cast<int32_t>(height);
+    header_.bitCount = static_cast<uint16_t>(bpp);
+    header_.sizeImage = static_cast<uint32_t>(imageSize);
+    header_.clrUsed = colours;
+    stride_ = stride;
+    block_ = std::move(block);
+    bits_ = block_.get() + head;
+    format_ = format;
+    selectionBox_ = EmptyBox();
+    SetXDpi(xDpi_);  // fills the pixels per metre and copies the header into the block
+    SetYDpi(yDpi_);
+    return block_.get();
 }
 
 namespace ops {

@@ -205,6 +205,9 @@ class RasterImage {
     // header, palette and rows of other (which becomes invalid) and keeps this image's record fields
     // (format, resolution, background, quality, error text). Selection and alpha are left to the caller.
     void TakePixels(RasterImage& other) noexcept;
+    // Create for an operation that writes every byte of every row (padding too): the pixel rows are left
+    // uninitialised, the palette is zeroed. Same checks and messages as Create.
+    uint8_t* CreateForOverwrite(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format);
 
     BitmapInfoHeader header_{};
     uint32_t stride_ = 0;

@@ -14,7 +14,8 @@ namespace {
 RasterImage GreyRamp() {
     RasterImage img(256, 1, 8, kFormatPng);
     img.SetGrayPalette();
-    for (uint32_t x = 0; x < 256; ++x) img.SetPixelIndex(x, 0, static_cast<uint8_t>(x));
+    for (uint32_t x = 0; x < 256; ++x)
+        img.SetPixelIndex(x, 0, static_cast<uint8_t>(x));
     return img;
 }
 
@@ -47,7 +48,9 @@ TEST(AdjustLight, MapsValuesThroughTheTable) {
             for (const auto& [before, after] : r.values)
                 EXPECT_EQ(img.PixelColor(before, 0), (Rgb{uint8_t(after), uint8_t(after), uint8_t(after)}))
                     << bpp << " bit, (" << r.brightness << ", " << r.contrast << ") at " << before;
-            if (bpp == 8) EXPECT_TRUE(img.IsGrayScale());  // still a grey image, savable as grey JPEG
+            if (bpp == 8) {
+                EXPECT_TRUE(img.IsGrayScale());  // still a grey image, savable as grey JPEG
+            }
         }
     }
 }
@@ -65,7 +68,8 @@ TEST(AdjustLight, ColourPaletteChangesItsEntriesOnly) {
 TEST(AdjustLight, SelectionLimitsTheChange) {
     RasterImage img(4, 2, 24, kFormatBmp);
     for (uint32_t y = 0; y < 2; ++y)
-        for (uint32_t x = 0; x < 4; ++x) img.SetPixelColor(x, y, Rgb{50, 60, 70});
+        for (uint32_t x = 0; x < 4; ++x)
+            img.SetPixelColor(x, y, Rgb{50, 60, 70});
     ASSERT_TRUE(img.SelectionClear(0));
     img.SelectionMask()[1 * 4 + 2] = 255;  // pixel (2, 1)
     img.SetSelectionBox(ImageBox{2, 2, 3, 1});
@@ -151,7 +155,8 @@ TEST(ColourSpace, YuvConversionsFollowTheCoefficients) {
         // Y = 29.07 -> 29; U = 226 * 0.565 + 128 = 255.69 -> 255; V = -29 * 0.713 + 128 = 107.3
         {{0, 0, 255}, {29, 255, 107}},
     };
-    for (const Row& r : rows) EXPECT_EQ(RgbToYuv(r.rgb), r.yuv) << int(r.rgb.r) << "," << int(r.rgb.b);
+    for (const Row& r : rows)
+        EXPECT_EQ(RgbToYuv(r.rgb), r.yuv) << int(r.rgb.r) << "," << int(r.rgb.b);
     // Round trips stay within the truncation of the coefficients.
     for (const Rgb c : {Rgb{200, 100, 50}, Rgb{10, 20, 30}, Rgb{128, 128, 128}, Rgb{30, 220, 90}}) {
         const Rgb back = YuvToRgb(RgbToYuv(c));

@@ -37,7 +37,7 @@ TEST(ToGray, TrueColourPixelsBecomeWeightedGrey) {
 
 TEST(ToGray, EveryPixelOfWideRowsFollowsTheWeights) {
     // Rows long enough for the vectorised path, with a tail; colours from a fixed pseudo-random sequence.
-    for (uint32_t width : {1u, 15u, 16u, 17u, 333u}) {
+    for (uint32_t width : {1u, 15u, 16u, 17u, 50u, 333u}) {
         RasterImage img(width, 3, 24, kFormatBmp);
         uint32_t seed = 12345;
         auto next = [&seed] { return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
