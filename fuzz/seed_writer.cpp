@@ -2,12 +2,14 @@
 // every depth through our own encoders, JPEG variants our encoder never makes (progressive, arithmetic,
 // restart markers, 4:4:4, YCCK with an Adobe marker) and TIFF variants (compressions, tiles, 16 bits).
 // Usage: fuzz_seed_writer <folder>
-#include <jpeglib.h>
-#include <tiffio.h>
-
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <tiffio.h>
 
 #include "raster_image.h"
 
