@@ -103,7 +103,7 @@ struct Page {
 };
 
 int32_t Dpi(float value, uint16_t unit) {
-    if (!(value > 0.0f) || value > 1.0e6f) return 0;
+    if (!(value > 0.0f) || value > 65535.0f) return 0;
     if (unit == RESUNIT_INCH) return static_cast<int32_t>(value + 0.5f);
     if (unit == RESUNIT_CENTIMETER) return static_cast<int32_t>(value * 2.54f + 0.5f);
     return 0;

@@ -24,7 +24,7 @@ bool ReadExactly(std::FILE* file, void* buffer, size_t size) {
 
 int32_t DpiFromPixelsPerMetre(double perMetre) {
     const double dpi = std::floor(perMetre * 0.0254 + 0.5);
-    if (!(dpi >= 1.0 && dpi <= 1.0e6)) return 0;
+    if (!(dpi >= 1.0 && dpi <= 65535.0)) return 0;  // no device goes finer; larger values are junk
     return static_cast<int32_t>(dpi);
 }
 

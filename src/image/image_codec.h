@@ -28,7 +28,7 @@ long RemainingBytes(std::FILE* file);
 // Reads exactly size bytes; false on a short read.
 bool ReadExactly(std::FILE* file, void* buffer, size_t size);
 
-// Dots per inch from pixels per metre, 0 when out of any sensible range.
+// Dots per inch from pixels per metre, 0 when out of the range 1 to 65535.
 int32_t DpiFromPixelsPerMetre(double perMetre);
 // Dots per inch for writing: the image's value, 96 when it is 0 or less.
 int32_t DpiForWriting(int32_t dpi);

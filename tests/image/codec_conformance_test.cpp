@@ -78,6 +78,10 @@ TEST(BmpSuite, QuestionableAndBadFilesLoadOrFailCleanly) {
             }
         }
     }
+    // An absurd density is no resolution at all.
+    RasterImage dense;
+    ASSERT_TRUE(dense.Load((root / "b" / "baddens1.bmp").string(), kFormatBmp));
+    EXPECT_EQ(dense.XDpi(), 96);
     // Files that say plainly that they are broken are refused.
     for (const char* bad : {"badbitcount.bmp", "badplanes.bmp", "badwidth.bmp", "shortfile.bmp",
                             "badheadersize.bmp", "reallybig.bmp", "rletopdown.bmp"}) {
