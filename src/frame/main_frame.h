@@ -14,6 +14,7 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTimer;
 
@@ -28,7 +29,7 @@ class TrimMenu;
 
 // The program's main window: menus, the skinned rebar with the main toolbar and its search box, the
 // floating second toolbar, the result bar, the status bar and the two splitters of the work area.
-// UI thread only. The frame owns its panes' views; the application owns the document.
+// UI thread only. The frame owns its panes' views and the document; the application owns the frame.
 class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHost {
     Q_OBJECT
   public:
@@ -76,6 +77,9 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     int PrintScalingMode() const { return printScaling_; }
     bool ThumbnailOnly() const { return thumbnailOnly_ != 0; }
 
+    // The document's name for the title bar ("<application title> - <name>").
+    void SetDocumentTitle(const QString& name);
+
     QString SearchText() const;
     QLineEdit* SearchBox() const { return searchBox_; }
     QDockWidget* ResultBar() const { return resultBar_; }
@@ -86,6 +90,18 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     bool ExecuteCommand(int id);
     // Refreshes every action's enabled / checked state from the owners.
     void UpdateCommandStates();
+
+    // The bars (for tests and the document).
+    ImageToolBar* MainToolBar() const { return mainToolBar_; }
+    ImageToolBar* SecondToolBar() const { return secondToolBar_; }
+    QWidget* SecondToolWindow() const { return secondToolWindow_; }
+    SkinnedRebar* Rebar() const { return rebar_; }
+    TrimMenu* Menu() const { return menu_; }
+    // The popup that lists the recently-used files.
+    QMenu* RecentMenu() const;
+    // The current ideal size and minimum of outer column 0 and inner row 0.
+    PaneInfo WorkAreaColumn() const { return outerColumn0_; }
+    PaneInfo UpperRow() const { return innerRow0_; }
 
     QSplitter* OuterSplitter() const { return outer_; }
     QSplitter* InnerSplitter() const { return inner_; }
@@ -106,6 +122,7 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void CreateBars();
@@ -115,10 +132,14 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     void ReplaceUpperView(QWidget* view);
     void ToggleThumbnailOnly();
     void ToggleSecondToolBar();
+    void ApplyInitialLayout();
     void ApplyOuterLayout();
     void ApplyInnerLayout();
+    QSize ClientSize() const;
     void UpdateTitle();
-    void AddFixedCommands();
+    void RebuildRecentMenu();
+    void PositionSearchBox();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CVellocApp& app_;
     DocumentInterface* document_;
@@ -148,6 +169,11 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     int thumbnailOnly_ = 0;
     bool switching_ = false;
     bool laidOut_ = false;
+    QString documentTitle_;
 };
+
+// Creates the main window side of the program: the document (registered or placeholder) and the main frame
+// that owns it. Used as the application's host factory.
+MainWindowHost* CreateMainWindowHost(CVellocApp& app);
 
 }  // namespace velloc

@@ -10,13 +10,15 @@ namespace velloc {
 PlaceholderView::PlaceholderView(const QString& className, const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption) {
     setObjectName(className);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
     setFocusPolicy(Qt::ClickFocus);
 }
 
 void PlaceholderView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // The work area is a calm grey behind images; the strip and the result pane are white like lists.
+    const bool workArea =
+        objectName() == QLatin1String("CVellocView") || objectName() == QLatin1String("CVideoView");
+    painter.fillRect(rect(), workArea ? QColor(96, 101, 108) : palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, caption_);
 }

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,8 @@ bool CVellocApp::InitInstance() {
 
     QWidget* window = host_->Window();
     window->setAcceptDrops(true);
+    // Without a window manager "maximised" is only a hint: start at the size of the screen's work area.
+    if (QScreen* screen = window->screen()) window->resize(screen->availableGeometry().size());
     window->showMaximized();
     return true;
 }
