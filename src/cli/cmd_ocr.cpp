@@ -1,7 +1,10 @@
 // velloc-cli ocr: recognises image files through the program's recognizer and prints their text.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "atomic_file.h"
@@ -18,7 +21,9 @@ namespace velloc::cli {
 namespace {
 
 int Usage() {
-    return Fail("usage: velloc-cli ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] IMAGE... [-o OUT.txt]");
+    return Fail(
+        "usage: velloc-cli ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] [--jobs N] IMAGE... [-o "
+        "OUT.txt]");
 }
 
 struct LanguageName {
@@ -54,11 +59,37 @@ std::string PlainText(const std::u16string& text) {
     return out;
 }
 
+struct PageResult {
+    bool ok = false;
+    std::u16string text;
+    std::string message;
+    int code = 0;
+};
+
+// Recognises one file: the whole page, or a rectangle of it.
+PageResult RecognizeOne(Recognizer& recognizer, const std::string& file, int language,
+                        const PixelRect* rect) {
+    PageResult r;
+    RasterImage image;
+    recognizer.SetImagePath(FromUtf8(file));
+    recognizer.SetLanguage(language);
+    if (!image.Load(file, FormatByDocumentRule(file))) {
+        r.message = image.LastError();
+        return r;
+    }
+    r.ok = recognizer.Start(language) &&
+           (rect ? recognizer.RecognizeRect(image, *rect, r.text) : recognizer.RecognizePage(image));
+    if (r.ok && !rect) r.text = recognizer.GetText();
+    if (!r.ok) recognizer.GetLastError(r.message, r.code);
+    return r;
+}
+
 int RunOcr(const std::vector<std::string>& args) {
     const LanguageName* language = &kLanguages[0];
     bool haveRect = false;
     PixelRect rect;
     std::string outPath;
+    size_t jobs = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> images;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -73,6 +104,9 @@ int RunOcr(const std::vector<std::string>& args) {
         } else if (a == "--rect" && hasValue) {
             if (!ParseRect(args[++i], rect)) return Fail("--rect wants LEFT,TOP,RIGHT,BOTTOM in pixels");
             haveRect = true;
+        } else if (a == "--jobs" && hasValue) {
+            jobs = std::strtoul(args[++i].c_str(), nullptr, 10);
+            if (jobs < 1) return Fail("--jobs wants a number of workers, at least 1");
         } else if (a == "-o" && hasValue) {
             outPath = args[++i];
         } else if (!a.empty() && a[0] == '-') {
@@ -86,35 +120,37 @@ int RunOcr(const std::vector<std::string>& args) {
     ConfigFile config;
     const std::u16string configPath = ResolveConfigPath(ProgramFolder());
     if (!config.Load(configPath)) return Fail("cannot read the configuration file " + ToUtf8(configPath));
-    Recognizer recognizer(config, ProgramFolder());
-    recognizer.SetTraditionalInterface(language->traditional);
+
+    // Pages are shared out to `jobs` workers, each with its own recognizer (and so its own engine); each
+    // recognition runs on one thread. The configuration is only read while they run.
+    std::vector<PageResult> results(images.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        Recognizer recognizer(config, ProgramFolder());
+        recognizer.SetTraditionalInterface(language->traditional);
+        for (size_t i = next++; i < images.size(); i = next++)
+            results[i] = RecognizeOne(recognizer, images[i], language->code, haveRect ? &rect : nullptr);
+    };
+    jobs = std::max<size_t>(1, std::min(jobs, images.size()));
+    std::vector<std::thread> workers;
+    for (size_t j = 1; j < jobs; ++j)
+        workers.emplace_back(work);
+    work();
+    for (auto& w : workers)
+        w.join();
 
     std::string output;
     int failures = 0;
-    for (const std::string& file : images) {
-        RasterImage image;
-        const std::u16string path = FromUtf8(file);
-        recognizer.SetImagePath(path);
-        recognizer.SetLanguage(language->code);
-        std::u16string text;
-        bool ok = image.Load(file, FormatByDocumentRule(file));
-        std::string message;
-        int code = 0;
-        if (!ok) {
-            message = image.LastError();
-        } else {
-            ok = recognizer.Start(language->code) &&
-                 (haveRect ? recognizer.RecognizeRect(image, rect, text) : recognizer.RecognizePage(image));
-            if (ok && !haveRect) text = recognizer.GetText();
-            if (!ok) recognizer.GetLastError(message, code);
-        }
-        if (!ok) {
-            std::fprintf(stderr, "velloc-cli: %s: %s (error code %d)\n", file.c_str(), message.c_str(), code);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const PageResult& r = results[i];
+        if (!r.ok) {
+            std::fprintf(stderr, "velloc-cli: %s: %s (error code %d)\n", images[i].c_str(), r.message.c_str(),
+                         r.code);
             ++failures;
             continue;
         }
-        if (images.size() > 1) output += "==> " + file + " <==\n";
-        output += PlainText(text);
+        if (images.size() > 1) output += "==> " + images[i] + " <==\n";
+        output += PlainText(r.text);
     }
     if (outPath.empty()) {
         std::fwrite(output.data(), 1, output.size(), stdout);
@@ -125,8 +161,9 @@ int RunOcr(const std::vector<std::string>& args) {
 }
 
 const Registration reg{{"ocr",
-                        "ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] IMAGE... [-o OUT.txt]\n"
-                        "                                         recognise images and print their text",
+                        "ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] [--jobs N] IMAGE... [-o OUT.txt]\n"
+                        "                                         recognise images and print their text\n"
+                        "                                         (N workers, default one per processor)",
                         &RunOcr}};
 
 }  // namespace

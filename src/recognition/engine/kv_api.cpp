@@ -68,6 +68,9 @@ bool CheckImage(KV_HANDLE handle, const KV_Image* image) {
 // recogniser's parallel loops cost more than they give on small machines, and batches run a page per
 // worker.
 bool Recognize(KV_HANDLE handle, Pix* pix, tesseract::PageSegMode mode, std::vector<Field>& fields) {
+    // The recogniser asks for teams of a fixed size; making every parallel region inactive on this
+    // thread keeps it on one thread whatever it asks for.
+    omp_set_max_active_levels(0);
     omp_set_num_threads(1);
     tesseract::TessBaseAPI& api = *handle->recognizer.get();
     api.SetPageSegMode(mode);
