@@ -285,7 +285,8 @@ static bool ScaleImage(RasterImage& img, uint32_t nw, uint32_t nh, Kernel1 kerne
         if (!ops::ExpandTo24(img, expanded)) return img.SetLastError(expanded.LastError()), false;
         src = &expanded;
     }
-    if (!out.Create(nw, nh, grey ? 8 : 24, img.Format())) return img.SetLastError(out.LastError()), false;
+    if (!out.CreateForOverwrite(nw, nh, grey ? 8 : 24, img.Format()))
+        return img.SetLastError(out.LastError()), false;
     if (grey) out.SetGrayPalette();
     const ops::Plane from{const_cast<uint8_t*>(src->Bits()), src->Stride(), static_cast<int>(src->Width()),
                           static_cast<int>(src->Height())};
@@ -294,6 +295,7 @@ static bool ScaleImage(RasterImage& img, uint32_t nw, uint32_t nh, Kernel1 kerne
         if (!img.Escape()) img.SetLastError(kNoMemory);
         return false;
     }
+    ops::ZeroRowPadding(out);
     if (img.Bpp() != 24 && !grey) {
         RasterImage mapped;
         if (!ops::MapToPalette(out, img, mapped)) return img.SetLastError(mapped.LastError()), false;

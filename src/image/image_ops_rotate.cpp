@@ -139,7 +139,7 @@ bool RasterImage::RotateByAngle(float degrees, bool exactRightAngles, bool keepS
         src = &expanded;
     }
     RasterImage out;
-    if (!out.Create(nw, nh, grey ? 8 : 24, format_)) return SetLastError(out.LastError()), false;
+    if (!out.CreateForOverwrite(nw, nh, grey ? 8 : 24, format_)) return SetLastError(out.LastError()), false;
     if (grey) out.SetGrayPalette();
 
     Rgb bg = backgroundColor_;
@@ -152,6 +152,7 @@ bool RasterImage::RotateByAngle(float degrees, bool exactRightAngles, bool keepS
     const bool done = grey ? TurnPlaneBilinear<1>(from, to, map, bgBytes, this)
                            : TurnPlaneBilinear<3>(from, to, map, bgBytes, this);
     if (!done) return false;
+    ops::ZeroRowPadding(out);
 
     if (Bpp() != 24 && !grey) {
         RasterImage mapped;

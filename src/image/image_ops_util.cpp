@@ -60,6 +60,13 @@ uint8_t* RasterImage::CreateForOverwrite(uint32_t width, uint32_t height, uint32
 
 namespace ops {
 
+void ZeroRowPadding(RasterImage& img) {
+    const size_t used = (static_cast<size_t>(img.Width()) * img.Bpp() + 7) / 8;
+    if (used == img.Stride()) return;
+    for (uint32_t y = 0; y < img.Height(); ++y)
+        std::memset(img.Row(y) + used, 0, img.Stride() - used);
+}
+
 bool ExpandTo24(const RasterImage& src, RasterImage& dst) {
     const uint32_t w = src.Width(), h = src.Height();
     if (!dst.Create(w, h, 24, src.Format())) return false;

@@ -49,6 +49,9 @@ bool ExpandTo24(const RasterImage& src, RasterImage& dst);
 // nearest to rgb's colour. False with dst's error set when it cannot be created.
 bool MapToPalette(const RasterImage& rgb, const RasterImage& model, RasterImage& dst);
 
+// Zeroes the bytes past the last pixel of every row (for images made by CreateForOverwrite).
+void ZeroRowPadding(RasterImage& img);
+
 // Source and destination of a resampling kernel: raw rows, bottom-up, `channels` bytes per pixel.
 struct Plane {
     uint8_t* bits;

@@ -77,6 +77,9 @@ class RasterImage {
     // Frees everything, then makes a zeroed image. Bits per pixel are normalised to 1, 4, 8 or 24.
     // Returns the pixel block, or null with the last error set.
     uint8_t* Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format);
+    // Create for an operation that writes every byte of every row (padding too): the pixel rows are left
+    // uninitialised, the palette is zeroed. Same checks and messages as Create.
+    uint8_t* CreateForOverwrite(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format);
     // Copies the header and record fields of src and, as asked, its pixels (else only the palette), its
     // selection and its alpha channel.
     void Copy(const RasterImage& src, bool pixels = true, bool selection = true, bool alpha = true);
@@ -205,9 +208,6 @@ class RasterImage {
     // header, palette and rows of other (which becomes invalid) and keeps this image's record fields
     // (format, resolution, background, quality, error text). Selection and alpha are left to the caller.
     void TakePixels(RasterImage& other) noexcept;
-    // Create for an operation that writes every byte of every row (padding too): the pixel rows are left
-    // uninitialised, the palette is zeroed. Same checks and messages as Create.
-    uint8_t* CreateForOverwrite(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format);
 
     BitmapInfoHeader header_{};
     uint32_t stride_ = 0;
