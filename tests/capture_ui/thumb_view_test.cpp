@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+
+#include "command_rules.h"
+#include "image_file_list.h"
+#include "thumb_view.h"
+#include "velloc_doc.h"
+#include "widget_test_support.h"
+
+using namespace velloc;
+using namespace velloc::testing;
+
+namespace {
+
+class Strip : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        strip = new CThumbView(doc);
+        strip->setFrameShape(QFrame::NoFrame);
+        strip->SetThumbnailNum(4);
+        strip->resize(200, 300);
+        strip->show();
+        doc.SetFrame(&frame);
+        doc.SetStrip(strip);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
+    }
+    void TearDown() override { delete strip; }
+
+    // Adds n files named f0.png ... through the document, as the file-open command does.
+    void AddFiles(int n) {
+        for (int i = 0; i < n; ++i) {
+            const QString path =
+                WriteImage(dir.filePath(QStringLiteral("f%1.png").arg(i)), 40 + i, 30, kFormatPng);
+            ASSERT_TRUE(doc.OpenDocumentFile(path));
+        }
+        strip->WaitForRendering();
+    }
+    QStringList ItemTexts() const {
+        QStringList texts;
+        for (int i = 0; i < strip->count(); ++i)
+            texts << strip->item(i)->text();
+        return texts;
+    }
+    QStringList ListNames() {
+        QStringList names;
+        for (const ImageFileEntry& e : doc.Files().Entries())
+            names << QString::fromStdU16String(e.name);
+        return names;
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(strip, Qt::Key(key), mods);
+    }
+    void SelectRows(std::initializer_list<int> rows) {
+        strip->clearSelection();
+        for (int r : rows)
+            strip->item(r)->setSelected(true);
+    }
+
+    QTemporaryDir dir;
+    TestFrame frame;
+    CVellocDoc doc;
+    CThumbView* strip = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Strip, CellSizeAndAPortraitThumbnailCentredOnWhite) {
+    const QString portrait = WriteImage(dir.filePath("tall.jpg"), 300, 600, kFormatJpeg, Rgb{200, 20, 20});
+    strip->AddFile(portrait);
+    strip->WaitForRendering();
+    EXPECT_EQ(strip->Cell(), (ThumbCell{120, 75}));  // thumbnailNum 4 in a 200-pixel strip
+    const QImage t = strip->SlotPixmap(0).toImage();
+    ASSERT_EQ(t.size(), QSize(120, 75));
+    EXPECT_EQ(QColor(t.pixel(0, 0)), QColor(192, 192, 192));
+    EXPECT_EQ(QColor(t.pixel(119, 40)), QColor(192, 192, 192));
+    EXPECT_EQ(QColor(t.pixel(30, 40)), QColor(255, 255, 255));  // left of the picture
+    const QColor centre(t.pixel(60, 37));
+    EXPECT_NEAR(centre.red(), 200, 8);
+    EXPECT_NEAR(centre.green(), 20, 8);
+
+    // Once a vertical scroll bar shows, the cell is computed from the width left beside it.
+    for (int i = 0; i < 12; ++i)
+        strip->AddFile(portrait);
+    strip->Refresh();
+    strip->WaitForRendering();
+    ASSERT_TRUE(strip->verticalScrollBar()->isVisible());
+    EXPECT_EQ(strip->Cell().width, static_cast<int>(0.6 * strip->viewport()->width()));
+    EXPECT_LT(strip->Cell().width, 120);
+    EXPECT_FALSE(strip->SlotPixmap(12).isNull());  // the refresh rendered every thumbnail
+}
+
+TEST_F(Strip, DeleteWithNoKeepsFilesAndTheListsStayParallel) {
+    AddFiles(4);
+    MessageRecorder messages(kIdNo);
+    SelectRows({1, 2});
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].id, 61802);
+    EXPECT_EQ(messages.asked[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(ItemTexts(), (QStringList{"f0.png", "f3.png"}));
+    EXPECT_EQ(ListNames(), ItemTexts());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("f%1.png").arg(i))));
+    // The item that moved into the first deleted place is current, selected and shown.
+    EXPECT_EQ(strip->CurrentIndex(), 1);
+    EXPECT_EQ(strip->SelectedIndexes(), (std::vector<long>{1}));
+    EXPECT_EQ(doc.PathName(), dir.filePath("f3.png"));
+
+    messages.answer = kIdYes;
+    SelectRows({0});
+    Key(Qt::Key_Delete);
+    EXPECT_FALSE(QFile::exists(dir.filePath("f0.png")));
+    EXPECT_EQ(ListNames(), (QStringList{"f3.png"}));
+    EXPECT_EQ(doc.PathName(), dir.filePath("f3.png"));  // one item left: it is shown, not an empty document
+
+    messages.answer = kIdCancel;
+    SelectRows({0});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(strip->count(), 1);
+}
+
+TEST_F(Strip, DeletingTheLastItemShowsTheOneBeforeAndBusyRefuses) {
+    AddFiles(3);
+    MessageRecorder messages(kIdNo);
+    SelectRows({2});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(doc.PathName(), dir.filePath("f1.png"));
+    EXPECT_EQ(strip->CurrentIndex(), 1);
+
+    ASSERT_TRUE(doc.Commands().Execute(kCmdInvert));  // a command in the background
+    messages.asked.clear();
+    SelectRows({0});
+    Key(Qt::Key_Delete);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].id, 61817);
+    EXPECT_EQ(strip->count(), 2);
+    ASSERT_TRUE(WaitFor([&] { return !doc.Busy(); }));
+
+    messages.answer = kIdYes;
+    strip->ClearAll();
+    EXPECT_EQ(strip->count(), 0);
+    EXPECT_TRUE(doc.Files().Empty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("f0.png")));
+}
+
+TEST_F(Strip, SteppingSelectAllAndDraggingFiles) {
+    AddFiles(4);
+    EXPECT_TRUE(strip->IsLast());
+    EXPECT_FALSE(doc.Commands().State(kCmdNextImage)->enabled);
+    EXPECT_TRUE(doc.Commands().State(kCmdPreviousImage)->enabled);
+    doc.Commands().Execute(kCmdPreviousImage);
+    EXPECT_EQ(doc.PathName(), dir.filePath("f2.png"));
+    EXPECT_EQ(strip->SelectedIndexes(), (std::vector<long>{2}));
+    EXPECT_EQ(frame.panes[0], "3/4");
+    doc.Commands().Execute(kCmdFirstImage);
+    EXPECT_EQ(doc.PathName(), dir.filePath("f0.png"));
+    EXPECT_TRUE(strip->IsFirst());
+    EXPECT_FALSE(doc.Commands().State(kCmdPreviousImage)->enabled);
+    doc.Commands().Execute(kCmdNextImage);
+    EXPECT_EQ(doc.PathName(), dir.filePath("f1.png"));
+    doc.Commands().Execute(kCmdLastImage);
+    EXPECT_EQ(doc.PathName(), dir.filePath("f3.png"));
+
+    // Stepping forward from the last item leaves nothing selected; the next step selects item 0.
+    strip->Step(kStepForward, -1);
+    EXPECT_TRUE(strip->SelectedIndexes().empty());
+    strip->Step(kStepForward, -1);
+    EXPECT_EQ(strip->SelectedIndexes(), (std::vector<long>{0}));
+
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(strip->SelectedIndexes().size(), 4u);
+    std::unique_ptr<QMimeData> data(strip->model()->mimeData(strip->selectionModel()->selectedIndexes()));
+    ASSERT_TRUE(data && data->hasUrls());
+    QStringList files;
+    for (const QUrl& url : data->urls())
+        files << url.toLocalFile();
+    files.sort();
+    EXPECT_EQ(files, (QStringList{dir.filePath("f0.png"), dir.filePath("f1.png"), dir.filePath("f2.png"),
+                                  dir.filePath("f3.png")}));
+}
