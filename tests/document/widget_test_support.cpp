@@ -45,7 +45,9 @@ bool WaitFor(const std::function<bool()>& pred, int ms) {
 }  // namespace velloc::testing
 
 // The widget tests need a QApplication on the main thread for their whole run.
+// Test discovery runs the program without the test environment: the widgets are offscreen regardless.
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
