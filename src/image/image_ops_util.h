@@ -2,7 +2,7 @@
 // Helpers shared by the image operations (image_ops_*.cpp). Not part of the public image API.
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "raster_image.h"
 
@@ -22,23 +22,26 @@ inline bool IsGray8(const RasterImage& img) {
     return img.Bpp() == 8 && img.IsGrayScale();
 }
 
-// Maps colours to the nearest palette index of an image, remembering each answer. The image's palette
-// must not change while the matcher is used.
+// Maps colours to the nearest palette index of an image, remembering recent answers in a direct-mapped
+// table (a miss asks the image again). The image's palette must not change while the matcher is used.
 class PaletteMatcher {
   public:
-    explicit PaletteMatcher(const RasterImage& img) : img_(img) {}
+    explicit PaletteMatcher(const RasterImage& img) : img_(img), keys_(kSlots, 0), indices_(kSlots, 0) {}
     uint8_t Index(uint8_t r, uint8_t g, uint8_t b) {
         const uint32_t key = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-        auto it = cache_.find(key);
-        if (it != cache_.end()) return it->second;
+        const uint32_t slot = (key ^ (key >> 11) ^ (key >> 19)) & (kSlots - 1);
+        if (keys_[slot] == key + 1) return indices_[slot];
         const uint8_t index = img_.NearestIndex(Rgb{r, g, b});
-        cache_.emplace(key, index);
+        keys_[slot] = key + 1;
+        indices_[slot] = index;
         return index;
     }
 
   private:
+    static constexpr uint32_t kSlots = 1u << 16;
     const RasterImage& img_;
-    std::unordered_map<uint32_t, uint8_t> cache_;
+    std::vector<uint32_t> keys_;  // colour + 1 of each slot, 0 when empty
+    std::vector<uint8_t> indices_;
 };
 
 // Makes dst a 24-bit copy of a palette image's colours (same size). False with dst's error set when

@@ -236,6 +236,19 @@ TEST(RotateByAngle, PaletteImagesKeepTheirDepthAndPalette) {
     }
 }
 
+TEST(RotateByAngle, AlphaTurnsWithThePictureAndWhatComesInIsTransparent) {
+    RasterImage img(80, 60, 24, kFormatPng);
+    ASSERT_TRUE(img.AlphaCreate());
+    ASSERT_TRUE(img.SelectionClear(255));
+    ASSERT_TRUE(img.RotateByAngle(20.0f));
+    ASSERT_TRUE(img.HasAlpha());
+    const uint32_t w = img.Width(), h = img.Height();
+    EXPECT_EQ(img.Alpha()[0], 0);  // a corner of the canvas
+    EXPECT_EQ(img.Alpha()[size_t{h - 1} * w + w - 1], 0);
+    EXPECT_EQ(img.Alpha()[size_t{h / 2} * w + w / 2], 255);  // the middle of the picture
+    EXPECT_FALSE(img.HasSelection());                        // a turned selection is dropped
+}
+
 TEST(RotateByAngle, RefusesANonFiniteAngleAndLeavesTheImage) {
     RasterImage img(10, 10, 24, kFormatBmp);
     FillPattern(img);
