@@ -90,10 +90,16 @@ TEST(RecognizerSetLanguage, ChoosesTheCodePageAndDirection) {
         int direction;
     };
     const Case cases[] = {
-        {false, {}, 936, 1},     {false, {1}, 936, 1},   {false, {2}, 936, 1},    {true, {2}, 950, 2},
-        {false, {6}, 932, 1},    {false, {3}, 1252, 1},  {false, {6, 1}, 932, 1},  // English keeps the code
-                                                                                   // page it finds
-        {true, {3, 1}, 1252, 2}, {true, {2, 6}, 932, 2},
+        {false, {}, 936, 1},
+        {false, {1}, 936, 1},
+        {false, {2}, 936, 1},
+        {true, {2}, 950, 2},
+        {false, {6}, 932, 1},
+        {false, {3}, 1252, 1},
+        {false, {6, 1}, 932, 1},  // English keeps the code
+                                  // page it finds
+        {true, {3, 1}, 1252, 2},
+        {true, {2, 6}, 932, 2},
     };
     EngineConfigFixture fixture;
     for (const Case& c : cases) {

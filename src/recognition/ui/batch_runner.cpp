@@ -1,0 +1,43 @@
+#include "batch_runner.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "recognition_wait_dialog.h"
+#include "thread_events.h"
+#include "velloc_app.h"
+
+namespace velloc {
+
+BatchRecognitionRunner::BatchRecognitionRunner(Recognizer& recognizer, QWidget* dialogParent, QObject* parent)
+    : QObject(parent), recognizer_(recognizer), dialogParent_(dialogParent) {
+    connect(&watcher_, &QFutureWatcher<ResultMap>::finished, this, &BatchRecognitionRunner::OnDone);
+}
+
+BatchRecognitionRunner::~BatchRecognitionRunner() {
+    // The worker uses the recognizer: it must end before the recognizer's owner goes.
+    watcher_.waitForFinished();
+}
+
+bool BatchRecognitionRunner::Start(BatchRequest request, int exportMode) {
+    if (Running()) return false;
+    Recognizer* recognizer = &recognizer_;
+    watcher_.setFuture(QtConcurrent::run([recognizer, request = std::move(request), exportMode]() mutable {
+        ResultMap results;
+        RecognizeBatch(*recognizer, request, results, exportMode);
+        return results;
+    }));
+    dialog_ = new CRecognitionWaitDialog(dialogParent_);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_->Start();
+    return true;
+}
+
+void BatchRecognitionRunner::OnDone() {
+    if (dialog_) dialog_->Finish();
+    dialog_ = nullptr;
+    const ResultMap results = watcher_.result();
+    emit finished(results);
+    if (CVellocApp::Instance()) CVellocApp::PostThreadEvent(ThreadEvent::kRecognitionFinished, 0, 0);
+}
+
+}  // namespace velloc

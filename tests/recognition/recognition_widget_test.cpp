@@ -1,0 +1,118 @@
+// The recognition views: the result view (showing and keeping text, its font), the batch wait dialog,
+// the language dialog and a batch run behind the wait dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QSignalSpy>
+#include <filesystem>
+
+#include "batch_runner.h"
+#include "code_page.h"
+#include "config_file.h"
+#include "language_dialog.h"
+#include "program_files.h"
+#include "recognition_wait_dialog.h"
+#include "recognize_view.h"
+#include "recognizer.h"
+#include "text_image.h"
+
+namespace velloc {
+namespace {
+
+TEST(RecognizeView, ShowsAndKeepsTextPerImagePath) {
+    CRecognizeView view;
+    QMap<QString, QString> results{{"/a.jpg", "line one\r\nline two\r\n"}, {"/b.jpg", "B"}};
+    view.ShowStored(results, "/a.jpg");
+    EXPECT_EQ(view.toPlainText(), "line one\nline two\n");
+    EXPECT_EQ(view.ResultText(), "line one\r\nline two\r\n");
+    view.ShowStored(results, "/none.jpg");
+    EXPECT_TRUE(view.toPlainText().isEmpty());
+    EXPECT_FALSE(results.contains("/none.jpg"));
+
+    // An edit is kept under the path; an emptied view removes the entry.
+    view.ShowStored(results, "/a.jpg");
+    view.moveCursor(QTextCursor::End);
+    view.insertPlainText("added\n");
+    view.KeepText(results, "/a.jpg");
+    EXPECT_EQ(results.value("/a.jpg"), "line one\r\nline two\r\nadded\r\n");
+    view.clear();
+    view.KeepText(results, "/b.jpg");
+    EXPECT_FALSE(results.contains("/b.jpg"));
+    EXPECT_EQ(results.size(), 1);
+}
+
+TEST(RecognizeView, UsesElevenAndAHalfPointsOfAFontWithChineseCharacters) {
+    CRecognizeView view;
+    EXPECT_DOUBLE_EQ(view.font().pointSizeF(), 11.5);
+    EXPECT_EQ(view.font().families().value(0), QStringLiteral("宋体"));
+    EXPECT_TRUE(QFontMetricsF(view.font()).inFont(QChar(0x4E2D)))
+        << QFontInfo(view.font()).family().toStdString();
+    EXPECT_EQ(view.objectName(), "CRecognizeView");
+}
+
+TEST(RecognitionWaitDialog, GrowsItsDotsAndStartsAgainPastFortyCharacters) {
+    CRecognitionWaitDialog dialog(nullptr);
+    dialog.Start();
+    const QString base = dialog.Text();
+    ASSERT_LT(base.size(), 40);
+    dialog.Tick();
+    dialog.Tick();
+    EXPECT_EQ(dialog.Text(), base + "..");
+    while (dialog.Text().size() < 40)
+        dialog.Tick();
+    EXPECT_EQ(dialog.Text().size(), 40);
+    dialog.Tick();
+    EXPECT_EQ(dialog.Text(), base);
+    dialog.Finish();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(LanguageDialog, MapsItsButtonsToLanguageCodes) {
+    CLanguageDialog dialog(nullptr);
+    EXPECT_EQ(dialog.Language(), 2);
+    const int expected[4] = {2, 1, 6, 3};
+    for (int position = 0; position < 4; ++position) {
+        dialog.ChoosePosition(position);
+        EXPECT_EQ(dialog.Language(), expected[position]);
+    }
+}
+
+TEST(BatchRecognitionRunner, RecognisesBehindTheWaitDialogAndHandsTheTextsBack) {
+    const std::string dir = testing::TempDir() + "velloc_batch_ui/";
+    std::filesystem::create_directories(dir);
+    RasterImage page = test::RenderText({{"BATCH PAGE", 40, 40}}, 500, 120);
+    ASSERT_TRUE(page.Save(dir + "page.png", kFormatPng));
+    ConfigFile config;
+    config.SetString(u"DataPath", u"ocr/data", cfg::kOcrIdentify);
+    config.SetString(u"ConfigPath", u"ocr/config/", cfg::kOcrIdentify);
+    Recognizer recognizer(config, FromUtf8(test::ProgramDir()));
+    QWidget window;
+    window.show();
+    BatchRecognitionRunner runner(recognizer, &window);
+    QSignalSpy spy(&runner, &BatchRecognitionRunner::finished);
+    const std::u16string pagePath = FromUtf8(dir + "page.png"), missing = FromUtf8(dir + "missing.png");
+    ASSERT_TRUE(runner.Start({{pagePath, missing}, 1, u"failed", u""}, 0));
+    EXPECT_FALSE(runner.Start({{pagePath}, 1, u"failed", u""}, 0));
+    auto waitDialog = [] { return QApplication::activeModalWidget(); };
+    EXPECT_NE(qobject_cast<CRecognitionWaitDialog*>(waitDialog()), nullptr);
+    ASSERT_TRUE(spy.wait(30000));
+    const auto results = spy.at(0).at(0).value<ResultMap>();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results.at(pagePath), u"BATCH PAGE\r\n");
+    EXPECT_EQ(results.at(missing).rfind(u"failed\r\nOcr error infomation: ", 0), 0u);
+    EXPECT_FALSE(runner.Running());
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<CRecognitionWaitDialog*>(waitDialog()), nullptr);
+}
+
+}  // namespace
+}  // namespace velloc
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
