@@ -47,6 +47,7 @@ TEST(FastShrink, EachPixelIsTheMeanOfItsBlock) {
         {7, 5, 3, 2, {0, 3, 5, 7}, {0, 3, 5}},
         // Exactly half, wide enough for the vectorised path and its tail.
         {70, 6, 35, 3, {}, {}},
+        {54, 4, 27, 2, {}, {}},  // 16 + 8 + 3 destination pixels: each path of the halving in turn
         {5, 3, 1, 1, {0, 5}, {0, 3}},
         {9, 4, 9, 2, {}, {0, 2, 4}},
     };
