@@ -52,6 +52,12 @@ bool ExpandTo24(const RasterImage& src, RasterImage& dst);
 // nearest to rgb's colour. False with dst's error set when it cannot be created.
 bool MapToPalette(const RasterImage& rgb, const RasterImage& model, RasterImage& dst);
 
+// Grey values of `width` 24-bit pixels (blue, green, red) into d.
+void GrayRow(const uint8_t* s, uint8_t* d, uint32_t width);
+
+// Rounded 2 x 2 means of two rows of 1- or 3-byte pixels into a row of dstWidth pixels (half as wide).
+void HalveRows(const uint8_t* a, const uint8_t* b, uint8_t* d, int dstWidth, int channels);
+
 // Zeroes the bytes past the last pixel of every row (for images made by CreateForOverwrite).
 void ZeroRowPadding(RasterImage& img);
 
