@@ -145,10 +145,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred) {
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
 };
 
 }  // namespace
@@ -170,12 +174,15 @@ int main(int argc, char** argv) {
         {"JPEG encode q90 4000x3000", "BM_EncodeVelloc/real_time", "BM_EncodeOpenCv/real_time", 2.0},
         {"100 thumbnails 256x256", "BM_ThumbnailsVelloc/real_time", "BM_ThumbnailsOpenCv/real_time", 1.5},
     };
-    std::printf("\n%-28s %12s %12s %8s %8s\n", "", "velloc ms", "opencv ms", "ratio", "target");
+    // Real time is the target; CPU time is shown too, since a busy machine stretches real time unevenly.
+    std::printf("\n%-28s %10s %10s %7s %10s %7s\n", "", "velloc ms", "opencv ms", "ratio", "cpu ratio",
+                "target");
     for (const Pair& p : pairs) {
         const double ours = reporter.times[p.ours], peer = reporter.times[p.peer];
-        if (ours <= 0 || peer <= 0) continue;
-        std::printf("%-28s %12.2f %12.2f %8.2f %8.1f%s\n", p.what, ours, peer, ours / peer, p.target,
-                    ours / peer <= p.target ? "" : "  above target");
+        const double oursCpu = reporter.cpuTimes[p.ours], peerCpu = reporter.cpuTimes[p.peer];
+        if (ours <= 0 || peer <= 0 || peerCpu <= 0) continue;
+        std::printf("%-28s %10.2f %10.2f %7.2f %10.2f %7.1f%s\n", p.what, ours, peer, ours / peer,
+                    oursCpu / peerCpu, p.target, ours / peer <= p.target ? "" : "  above target");
     }
     for (const std::string& f : g_files)
         std::remove(f.c_str());
