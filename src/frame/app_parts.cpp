@@ -10,9 +10,10 @@ AppParts::Registry& AppParts::Get() {
 }
 
 DocumentInterface* AppParts::CreateDocument(QObject* parent) {
-    if (Get().document)
-        if (DocumentInterface* document = Get().document(parent)) return document;
-    return new PlaceholderDocument(parent);
+    DocumentInterface* document = Get().document ? Get().document(parent) : nullptr;
+    if (!document) document = new PlaceholderDocument(parent);
+    for (const auto& hook : Get().documentHooks) hook(document);
+    return document;
 }
 
 QWidget* AppParts::CreateImageView(QWidget* parent) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velloc {
 
@@ -62,6 +63,9 @@ class AppParts {
     static void SetResultView(ViewFactory factory) { Get().resultView = std::move(factory); }
     // The OCR engine's version string for the About box.
     static void SetEngineVersion(VersionSource source) { Get().engineVersion = std::move(source); }
+    // Called with every document CreateDocument makes (a part that adds commands to the document).
+    using DocumentHook = std::function<void(DocumentInterface* document)>;
+    static void AddDocumentHook(DocumentHook hook) { Get().documentHooks.push_back(std::move(hook)); }
 
     // Creators used by the shell: the registered factory, else the placeholder.
     static DocumentInterface* CreateDocument(QObject* parent);
@@ -79,6 +83,7 @@ class AppParts {
         DocumentFactory document;
         ViewFactory imageView, videoView, thumbnailView, resultView;
         VersionSource engineVersion;
+        std::vector<DocumentHook> documentHooks;
     };
     static Registry& Get();
 };

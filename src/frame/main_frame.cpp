@@ -336,6 +336,7 @@ void CMainFrame::showEvent(QShowEvent* event) {
             secondToolWindow_->show();
         }
         PositionSearchBox();
+        UpdateCommandStates();
     }
 }
 
@@ -378,12 +379,13 @@ void CMainFrame::ReplaceUpperView(QWidget* view) {
     const bool wasActive = !activeView_ || activeView_ == old;
     const QSize size = old ? old->size() : QSize();
     if (old) {
-        inner_->replaceWidget(0, view);
+        // The old view goes at once from the pane; it is deleted once the current event is done, since the
+        // switch may have been started by one of its own commands.
         old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
-    } else {
-        inner_->insertWidget(0, view);
     }
+    inner_->insertWidget(0, view);
     upperView_ = view;
     if (size.isValid()) view->resize(size);
     view->show();

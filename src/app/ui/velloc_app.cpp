@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QUrl>
@@ -88,6 +88,10 @@ void CVellocApp::PostThreadEvent(int message, quint32 wParam, quint32 lParam) {
         QCoreApplication::postEvent(app, new ThreadEvent(message, wParam, lParam));
 }
 
+bool CVellocApp::RestartRequested(const QStringList& arguments) {
+    return arguments.mid(1).join(QLatin1Char(' ')).contains(QLatin1String("-r"));
+}
+
 bool CVellocApp::InitInstance() {
     restarting_ = false;
 
@@ -107,7 +111,7 @@ bool CVellocApp::InitInstance() {
     }
 
     // Single instance: "-r" anywhere in the command line skips the test.
-    const bool restarted = arguments().mid(1).join(QLatin1Char(' ')).contains(QLatin1String("-r"));
+    const bool restarted = RestartRequested(arguments());
     instance_ = std::make_unique<SingleInstance>(this);
     connect(instance_.get(), &SingleInstance::MessageReceived, this,
             [](int message, quint32 wParam, quint32 lParam) { PostThreadEvent(message, wParam, lParam); });
@@ -210,7 +214,8 @@ void CVellocApp::ChangeLanguage(int commandId) {
 }
 
 bool CVellocApp::Restart() {
-    const std::u16string program = applicationFilePath().toStdU16String();
+    const std::u16string program =
+        (restartProgram_.isEmpty() ? applicationFilePath() : restartProgram_).toStdU16String();
     if (RunProcess(u"", u"\"" + program + u"\" -r", false, false, true) != 0) return false;
     restarting_ = true;
     if (!host_) std::exit(-1);
@@ -290,7 +295,7 @@ void CVellocApp::BuildCommands() {
     });
     commands_.Add(57606, [this] {
         QPrinter printer;
-        QPageSetupDialog dialog(&printer, host_ ? host_->Window() : nullptr);
+        QPrintDialog dialog(&printer, host_ ? host_->Window() : nullptr);
         dialog.exec();
     });
     commands_.Add(32846, [this] { ShowHelp(); });

@@ -81,6 +81,10 @@ class CVellocApp : public QApplication, public CommandOwner {
     // the new process could not start (the error box was shown).
     bool Restart();
     bool Restarting() const { return restarting_; }
+    // The program the restart starts; the running program file unless set (tests).
+    void SetRestartProgram(QString program) { restartProgram_ = std::move(program); }
+    // True when "-r" appears anywhere in the arguments after the program name (also inside a path).
+    static bool RestartRequested(const QStringList& arguments);
     // Opens the help page of the interface language.
     void ShowHelp();
     void ShowAbout();
@@ -117,6 +121,7 @@ class CVellocApp : public QApplication, public CommandOwner {
     HostFactory hostFactory_;
     std::function<std::string()> engineVersion_;
     AnswerHook answerHook_;
+    QString restartProgram_;
     MainWindowHost* host_ = nullptr;
     CommandTable commands_;
 };

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "about_dialog.h"
+#include "button_codes.h"
+#include "config_file.h"
+#include "language_table.h"
+#include "main_window_host.h"
+#include "message_box.h"
+#include "recent_file_list.h"
+#include "resource_set.h"
+#include "shell_fixture.h"
+#include "static_link.h"
+#include "velloc_app.h"
+
+namespace velloc {
+namespace {
+
+TEST(LanguageTable, CodesMatchWithoutRegardToCaseInTableOrder) {
+    struct Row {
+        std::u16string code;
+        int index;
+    };
+    for (const Row& row : std::vector<Row>{{u"en", 1},
+                                           {u"EN", 1},
+                                           {u"Ch", 2},
+                                           {u"CHT", 3},
+                                           {u"pG", 4},
+                                           {u"jp", 5},
+                                           {u"chs", 0},
+                                           {u"", 0},
+                                           {u"e", 0},
+                                           {u" en", 0}}) {
+        const LanguageInfo* language = FindLanguage(row.code);
+        EXPECT_EQ(language ? language->index : 0, row.index);
+    }
+    EXPECT_EQ(LanguageForCommand(32880).code, u"pg");
+    EXPECT_EQ(LanguageForCommand(12345).code, u"ch");  // an unknown command counts as "ch"
+    EXPECT_EQ(LanguageByIndex(5)->recentMenuPosition, 14);
+    EXPECT_EQ(LanguageByIndex(3)->recentMenuPosition, 13);
+}
+
+TEST(RestartFlag, MinusRAnywhereAfterTheProgramName) {
+    struct Row {
+        QStringList args;
+        bool restart;
+    };
+    for (const Row& row : std::vector<Row>{{{"velloc"}, false},
+                                           {{"velloc", "-r"}, true},
+                                           {{"velloc", "/scans/a-report.jpg"}, true},
+                                           {{"velloc", "--r"}, true},
+                                           {{"velloc", "-R"}, false},
+                                           {{"/opt/x-r/velloc"}, false},
+                                           {{"velloc", "-", "r"}, false}})
+        EXPECT_EQ(CVellocApp::RestartRequested(row.args), row.restart) << row.args.join(' ').toStdString();
+}
+
+TEST(ButtonCodes, DecisionTable) {
+    struct Row {
+        std::uint32_t w, l;
+        int mode;
+        bool image, busy;
+        ButtonDecision expected;
+    };
+    const std::vector<Row> rows = {
+        {32, 0, 101, false, false, {ButtonAction::ToggleMode, 0}},
+        {32, 0, 154, false, false, {ButtonAction::ToggleMode, 0}},
+        {4, 0, 101, true, false, {ButtonAction::ZoomIn, 0}},
+        {2, 0, 101, true, false, {ButtonAction::ZoomOut, 0}},
+        {16, 0, 101, true, false, {ButtonAction::NextImage, 0}},
+        {8, 0, 101, true, false, {ButtonAction::PreviousImage, 0}},
+        {4, 0, 101, false, false, {ButtonAction::Message, 61453}},
+        {4, 0, 154, true, false, {ButtonAction::Message, 61458}},
+        {64, 0, 101, true, false, {ButtonAction::Message, 61456}},
+        {65, 0, 154, false, true, {ButtonAction::Message, 61819}},
+        {64, 0, 154, false, false, {ButtonAction::TakePhoto, 0}},
+        {0x1204, 0, 101, true, false, {ButtonAction::ZoomIn, 0}},  // only the low byte counts
+        {4, 1, 101, true, false, {}},                              // lParam not 0: ignored
+        {1, 0, 101, true, false, {}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(DecideButton(row.w, row.l, row.mode, row.image, row.busy), row.expected)
+            << row.w << "/" << row.l;
+}
+
+TEST(RecentFileList, NewestFirstFourEntriesKeptInTheProfile) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("profile.ini");
+    RecentFileList list(ini);
+    EXPECT_TRUE(list.Empty());
+    for (const char* path : {"/a", "/b", "/c", "/d", "/e"})
+        list.Add(QString::fromLatin1(path));
+    EXPECT_EQ(list.Entries(), (QStringList{"/e", "/d", "/c", "/b"}));
+    list.Add("/c");
+    EXPECT_EQ(list.Entries(), (QStringList{"/c", "/e", "/d", "/b"}));
+    list.Remove(1);
+    EXPECT_EQ(list.Entries(), (QStringList{"/c", "/d", "/b", ""}));
+
+    RecentFileList reread(ini);
+    reread.Read();
+    EXPECT_EQ(reread.Entries(), list.Entries());
+    reread.Clear();
+    EXPECT_TRUE(reread.Empty());
+    RecentFileList cleared(ini);
+    cleared.Read();
+    EXPECT_EQ(cleared.Entries(), (QStringList{"", "", "", ""}));
+}
+
+// Closes the next message box by clicking `which`, noting its caption and button texts.
+struct BoxReader {
+    QString caption;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    void Arm(QMessageBox::StandardButton which) {
+        QTimer::singleShot(0, [this, which] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            icon = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            buttons.sort();
+            box->button(which)->click();
+        });
+    }
+};
+
+TEST(MessageBoxOverride, CaptionAndButtonsComeFromTheLanguage) {
+    ResourceSet pg;
+    ASSERT_TRUE(pg.Load(TestShell::ProgramFolder() + "resDll/pgResDll.rcc"));
+    BoxReader reader;
+    reader.Arm(QMessageBox::No);
+    const int answer = ShowMessageBox(
+        MessageRequest{u"Pergunta", MessageButtons::YesNoCancel, MessageIcon::None, 61459}, &pg, nullptr);
+    EXPECT_EQ(answer, kIdNo);
+    EXPECT_EQ(reader.caption, pg.String(57344));
+    EXPECT_EQ(reader.buttons, (QStringList{"&Não", "&Sim", "Cancelar"}));
+    EXPECT_EQ(reader.icon, QMessageBox::Warning);  // no icon given: the exclamation
+
+    // Before any language is loaded the box keeps Qt's own captions.
+    BoxReader plain;
+    plain.Arm(QMessageBox::Ok);
+    EXPECT_EQ(
+        ShowMessageBox(MessageRequest{u"x", MessageButtons::Ok, MessageIcon::Stop, -1}, nullptr, nullptr),
+        kIdOk);
+    EXPECT_EQ(plain.caption, QStringLiteral("Velloc"));
+    EXPECT_EQ(plain.icon, QMessageBox::Critical);
+    EXPECT_EQ(
+        plain.buttons,
+        (QStringList{
+            QMessageBox(QMessageBox::NoIcon, "", "", QMessageBox::Ok).button(QMessageBox::Ok)->text()}));
+}
+
+TEST(AboutBox, VersionLineAndLink) {
+    ResourceSet en;
+    ASSERT_TRUE(en.Load(TestShell::ProgramFolder() + "resDll/enResDll.rcc"));
+    std::unique_ptr<QDialog> about(CreateAboutDialog(en, "1.2.3", "5.3.0", nullptr));
+    auto* version = about->findChild<QLabel*>("c1087");
+    auto* link = about->findChild<QLabel*>("c1082");
+    ASSERT_NE(version, nullptr);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(version->text(), en.DialogText(100, 1087) + " 1.2.3 ( 5.3.0 )");
+    EXPECT_EQ(link->text(), en.String(61825));
+    EXPECT_EQ(about->windowTitle(), en.DialogText(100, 0));
+    EXPECT_EQ(AboutVersionText("Velloc", "", ""), QStringLiteral("Velloc  (  )"));
+}
+
+TEST(StaticLink, FollowsTargetThenStringThenTextAndTurnsPurple) {
+    QStringList opened;
+    bool accept = true;
+    CStaticLink::SetOpener([&](const QString& target) {
+        opened << target;
+        return accept;
+    });
+    QLabel label(QStringLiteral("https://label.example/"));
+    CStaticLink withTarget(&label, 1082, QStringLiteral("https://target.example/"));
+    EXPECT_TRUE(label.font().underline());
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(withTarget.Follow());
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(128, 0, 128));
+
+    QLabel second(QStringLiteral("own text"));
+    CStaticLink byString(&second, 1082, QString(),
+                         [](int id) { return id == 1082 ? QStringLiteral("from string") : QString(); });
+    CStaticLink byText(&second, 77, QString(), [](int) { return QString(); });
+    QLabel empty;
+    CStaticLink nothing(&empty, 0);
+    EXPECT_TRUE(byString.Follow());
+    EXPECT_TRUE(byText.Follow());
+    EXPECT_FALSE(nothing.Follow());
+    accept = false;
+    EXPECT_FALSE(byText.Follow());  // refused: beeps and stays unvisited
+    EXPECT_EQ(opened, (QStringList{"https://target.example/", "from string", "own text", "own text"}));
+
+    // A click on the label follows it.
+    QLabel clicked(QStringLiteral("click me"));
+    accept = true;
+    CStaticLink link(&clicked, 0);
+    clicked.resize(100, 20);
+    QTest::mouseClick(&clicked, Qt::LeftButton);
+    EXPECT_TRUE(link.Visited());
+    CStaticLink::SetOpener([](const QString&) { return true; });
+}
+
+class LanguageChangeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TestShell::Messages().clear();
+        path_ = TestShell::App().ConfigPath();
+    }
+    void TearDown() override {
+        TestShell::Answer() = nullptr;
+        TestShell::App().Config().SetString(u"language", u"en", u"NORMAL");
+        TestShell::App().Config().Save(path_);
+    }
+    std::u16string LanguageOnDisk() const {
+        ConfigFile file;
+        EXPECT_TRUE(file.Load(path_));
+        return file.GetString(u"language", u"NORMAL");
+    }
+    std::u16string path_;
+};
+
+TEST_F(LanguageChangeTest, NoKeepsTheInterfaceButTheFileAlreadyHoldsTheNewCode) {
+    TestShell::Answer() = [](const MessageRequest&) { return int(kIdNo); };
+    CVellocApp& app = TestShell::App();
+    app.Commands().Execute(32880);
+    EXPECT_EQ(LanguageOnDisk(), u"pg");
+    EXPECT_EQ(TestShell::MessageIds(), std::vector<int>{61459});
+    EXPECT_EQ(TestShell::Messages().front().buttons, MessageButtons::YesNo);
+    EXPECT_EQ(TestShell::Messages().front().icon, MessageIcon::Question);
+    EXPECT_EQ(app.LanguageIndex(), 1);
+    EXPECT_FALSE(app.Restarting());
+    EXPECT_EQ(app.Commands().State(32809)->checked, true);
+    EXPECT_EQ(app.Commands().State(32880)->checked, false);
+}
+
+TEST_F(LanguageChangeTest, YesStartsANewInstanceWithMinusRAndCloses) {
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("started");
+    const QString script = dir.filePath("fake-velloc");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(marker).toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    CVellocApp& app = TestShell::App();
+    app.SetRestartProgram(script);
+    TestShell::Answer() = [](const MessageRequest&) { return int(kIdYes); };
+    app.Commands().Execute(32881);
+    EXPECT_EQ(LanguageOnDisk(), u"jp");
+    EXPECT_TRUE(app.Restarting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+    QTest::qWait(100);
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll().trimmed(), QByteArray("-r"));
+    QApplication::processEvents();
+    EXPECT_FALSE(app.Host()->Window()->isVisible());  // the close was posted to the main window
+}
+
+}  // namespace
+}  // namespace velloc
