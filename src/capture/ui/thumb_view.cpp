@@ -27,9 +27,6 @@ constexpr int kMsgDeleteQuestion = 61802;
 constexpr int kMsgRefreshRunning = 61452;
 constexpr int kMsgBusy = 61817;
 constexpr int kMenuThumbs = 155;
-constexpr int kCmdDeleteSelected = 32800;
-constexpr int kCmdRefresh = 32801;
-constexpr int kCmdClearAll = 32847;
 
 bool LoadForCell(const std::string& path, uint32_t, int w, int h, RasterImage& out) {
     return LoadThumbnail(path, static_cast<uint32_t>(w), static_cast<uint32_t>(h), out);
@@ -54,7 +51,6 @@ CThumbView::CThumbView(ThumbHost& host, QWidget* parent)
     setDefaultDropAction(Qt::CopyAction);
     setTextElideMode(Qt::ElideMiddle);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(true);
 }
 
 CThumbView::~CThumbView() {
@@ -79,6 +75,7 @@ void CThumbView::ComputeCellSize() {
     cell_ = *cell;
     setIconSize(QSize(cell_.width, cell_.height));
     setGridSize(QSize(cell_.width + 6, cell_.height + fontMetrics().height() + 10));
+    doItemsLayout();
 }
 
 std::vector<ThumbSource> CThumbView::Sources() const {
@@ -342,14 +339,18 @@ void CThumbView::ClearAll() {
     host_.StripChanged();
 }
 
+void CThumbView::DeleteKey() {
+    const std::vector<long> selected = SelectedIndexes();
+    remembered_ = selected.empty() ? -1 : selected.front();
+    if (host_.BusyWithCommand())
+        AskString(kMsgBusy, MessageButtons::Ok, MessageIcon::Information);
+    else
+        DeleteSelected();
+}
+
 void CThumbView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {
-        const std::vector<long> selected = SelectedIndexes();
-        remembered_ = selected.empty() ? -1 : selected.front();
-        if (host_.BusyWithCommand())
-            AskString(kMsgBusy, MessageButtons::Ok, MessageIcon::Information);
-        else
-            DeleteSelected();
+        DeleteKey();
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
@@ -385,9 +386,9 @@ void CThumbView::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(ResPopupMenu(kMenuThumbs, this));
     if (!menu) {
         menu = std::make_unique<QMenu>(this);
-        for (auto [id, text] : {std::pair{kCmdDeleteSelected, tr("Delete")},
-                                {kCmdClearAll, tr("Clear all")},
-                                {kCmdRefresh, tr("Refresh")},
+        for (auto [id, text] : {std::pair{int(kCmdDeleteSelected), tr("Delete")},
+                                {int(kCmdClearAll), tr("Clear all")},
+                                {int(kCmdRefreshStrip), tr("Refresh")},
                                 {int(kCmdSavePdf), tr("Save as PDF")}})
             menu->addAction(text)->setData(id);
     }
@@ -398,7 +399,7 @@ void CThumbView::contextMenuEvent(QContextMenuEvent* event) {
         DeleteSelected();
     else if (id == kCmdClearAll)
         ClearAll();
-    else if (id == kCmdRefresh)
+    else if (id == kCmdRefreshStrip)
         Refresh();
     else if (id != 0)
         host_.RouteCommand(id);

@@ -47,6 +47,9 @@ class CThumbView : public QListWidget, public ThumbnailPaneInterface {
     void GoLast();
     // Asks 61802 and deletes the selected items (Yes: the files too).
     void DeleteSelected();
+    // The Delete key and command 32800: remembers the first selected item, then deletes the selection
+    // unless an image command runs (message 61817).
+    void DeleteKey();
     void ClearAll();
 
     long CurrentIndex() const { return current_; }

@@ -71,6 +71,14 @@ void CVellocDoc::BuildCommands() {
     add(kCmdLastImage, [this] {
         if (strip_) strip_->GoLast();
     });
+    // The strip's own commands, reachable from the menus whichever view is active.
+    auto stripRule = [this] { return CommandState{strip_ && strip_->Count() > 0 && !busy_, false}; };
+    commands_.Add(
+        kCmdDeleteSelected, [this] { strip_->DeleteKey(); }, stripRule);
+    commands_.Add(
+        kCmdClearAll, [this] { strip_->ClearAll(); }, stripRule);
+    commands_.Add(
+        kCmdRefreshStrip, [this] { strip_->Refresh(); }, stripRule);
     add(kCmdClearPresetArea, [this] {
         if (frame_) frame_->SetPresetArea(0);
     });
