@@ -15,7 +15,7 @@ TEST(EngineConfig, ReadsLanguagesWithTheirDataEncodingAndVariables) {
     std::string error;
     ASSERT_TRUE(
         config.Parse("# comment\n\n[2]\nname = Chinese\ntesseract = chi_sim+chi_tra\ncodepage = 936\n"
-                     "set.textord_heavy_nr = 1\n[6]\r\ntesseract=jpn\r\ncodepage=932\r\n",
+                     "set.textord_heavy_nr = 1\n[6]\r\ntesseract=jpn\r\ncodepage=932\r\nenlarge_below = 30\r\n",
                      error))
         << error;
     const LanguageSetup* zh = config.Find(2);
@@ -27,6 +27,8 @@ TEST(EngineConfig, ReadsLanguagesWithTheirDataEncodingAndVariables) {
     EXPECT_EQ(zh->variables[0].second, "1");
     ASSERT_NE(config.Find(6), nullptr);
     EXPECT_EQ(config.Find(6)->encoding, TextEncoding::ShiftJis);
+    EXPECT_EQ(config.Find(6)->enlargeBelow, 30);
+    EXPECT_EQ(zh->enlargeBelow, 0);
     EXPECT_EQ(config.Find(1), nullptr);
 }
 
@@ -42,6 +44,7 @@ TEST(EngineConfig, RefusesMalformedFilesNamingTheLine) {
         {"[1]\nlanguage = eng\n", "line 2: unknown key \"language\""},
         {"[1]\n\ntesseract eng\n", "line 3: expected key = value"},
         {"[3]\nname = Western\n", "language 3 names no trained data"},
+        {"[6]\ntesseract = jpn\nenlarge_below = big\n", "line 3: enlarge_below wants a number of pixels"},
     };
     for (const Case& c : cases) {
         EngineConfig config;

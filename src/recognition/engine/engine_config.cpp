@@ -83,6 +83,14 @@ bool EngineConfig::Parse(const std::string& text, std::string& error) {
                 error = where + "unknown code page \"" + value + "\"";
                 return false;
             }
+        } else if (key == "enlarge_below") {
+            char* end = nullptr;
+            const long pixels = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || pixels < 0 || pixels > 1000) {
+                error = where + "enlarge_below wants a number of pixels";
+                return false;
+            }
+            current->enlargeBelow = static_cast<int>(pixels);
         } else if (key.rfind("set.", 0) == 0 && key.size() > 4) {
             current->variables.emplace_back(key.substr(4), value);
         } else {

@@ -16,6 +16,8 @@ struct LanguageSetup {
     std::string name;
     std::string tesseract;  // e.g. "chi_sim+chi_tra"
     TextEncoding encoding = TextEncoding::Ascii;
+    // Print whose strokes are smaller than this many pixels is enlarged twice before recognition (0: never).
+    int enlargeBelow = 0;
     std::vector<std::pair<std::string, std::string>> variables;  // set.NAME = VALUE, in file order
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace velloc::kv {
 
@@ -98,6 +99,25 @@ float Deskew(PixPtr& grey) {
 void EvenLighting(PixPtr& grey) {
     PixPtr even(pixBackgroundNormMorph(grey.get(), nullptr, 4, 15, 255));
     if (even) grey = std::move(even);
+}
+
+int MedianPrintHeight(Pix* grey) {
+    PixPtr bilevel(pixConvertTo1(grey, 128));
+    if (!bilevel) return 0;
+    Boxa* boxes = pixConnCompBB(bilevel.get(), 8);
+    if (!boxes) return 0;
+    std::vector<int> heights;
+    const int n = boxaGetCount(boxes);
+    for (int i = 0; i < n; ++i) {
+        l_int32 x = 0, y = 0, w = 0, h = 0;
+        boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+        // Specks, rules and pictures are not print.
+        if (h >= 4 && h <= 200 && w <= 3 * h) heights.push_back(h);
+    }
+    boxaDestroy(&boxes);
+    if (heights.empty()) return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
 }
 
 void RemoveUnderlines(PixPtr& grey) {

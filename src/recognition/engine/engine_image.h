@@ -28,6 +28,10 @@ float Deskew(PixPtr& grey);
 // separates ink from paper everywhere. Pages that are already even come back nearly unchanged.
 void EvenLighting(PixPtr& grey);
 
+// The median height of the print's connected parts (strokes, letters, parts of characters) of a grey
+// picture, in pixels; 0 when there is no print.
+int MedianPrintHeight(Pix* grey);
+
 // Paints over long horizontal rules (underlines) of a grey image with white.
 void RemoveUnderlines(PixPtr& grey);
 

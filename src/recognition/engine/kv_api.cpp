@@ -214,11 +214,29 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         if (!grey) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
         if (WhitenAroundPage(grey)) EvenLighting(grey);
         const float angle = Deskew(grey);
+        // Small print is recognised much better enlarged; fields and the bilevel picture are brought back to
+        // the image's own size.
+        const int enlargeBelow = handle->setup.enlargeBelow;
+        const bool enlarge = enlargeBelow > 0 && MedianPrintHeight(grey.get()) < enlargeBelow;
+        if (enlarge) {
+            PixPtr twice(pixScaleGrayLI(grey.get(), 2.0f, 2.0f));
+            if (!twice) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
+            grey = std::move(twice);
+        }
         std::vector<Field> fields;
         if (!Recognize(handle, grey.get(), tesseract::PSM_AUTO, fields)) return 0;
         tesseract::TessBaseAPI& api = *handle->recognizer.get();
         PixPtr bilevel(api.GetThresholdedImage());
         api.Clear();
+        if (enlarge) {
+            for (Field& f : fields) {
+                f.left /= 2;
+                f.top /= 2;
+                f.right = (f.right + 1) / 2;
+                f.bottom = (f.bottom + 1) / 2;
+            }
+            if (bilevel) bilevel.reset(pixReduceRankBinary2(bilevel.get(), 2, nullptr));
+        }
         *head = MakeFieldList(fields, handle->setup.encoding, angle, 0, 0);
         if (!*head) return Fail(handle, KV_ERR_MEMORY, "out of memory for the result");
         if (bilevel) PackBilevel(bilevel.get(), *image);

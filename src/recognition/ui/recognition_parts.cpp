@@ -1,6 +1,7 @@
-// Registers the result view and the engine's version with the application shell.
+// Registers the result view, the engine's version and the document's recognition with the application shell.
 #include "app_parts.h"
 #include "kv_engine.h"
+#include "recognition_controller.h"
 #include "recognize_view.h"
 
 namespace velloc {
@@ -12,6 +13,7 @@ void RegisterRecognitionParts() {
         KV_GetVersionString(version, sizeof version);
         return std::string(version);
     });
+    AttachRecognitionToDocuments();
 }
 
 }  // namespace velloc
