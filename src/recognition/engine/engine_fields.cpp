@@ -64,9 +64,13 @@ std::vector<std::vector<Word>> CollectLines(tesseract::TessBaseAPI& api) {
         if (it->Empty(level)) continue;
         if (lines.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lines.emplace_back();
         std::unique_ptr<char[]> text(it->GetUTF8Text(level));
-        if (!text || !text[0]) continue;
+        if (!text) continue;
         Word word;
         word.utf8 = text.get();
+        // Words of blanks alone (the recogniser gives them for specks) are no text.
+        const auto first = word.utf8.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos) continue;
+        word.utf8 = word.utf8.substr(first, word.utf8.find_last_not_of(" \t\r\n") - first + 1);
         if (!it->BoundingBox(level, &word.left, &word.top, &word.right, &word.bottom)) continue;
         lines.back().push_back(std::move(word));
     } while (it->Next(level));

@@ -181,7 +181,9 @@ int KV_DoLineOCR(KV_HANDLE handle, KV_Image* image, BField** head, char* text, i
         if (!grey) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
         if (handle->options.removeUnderline) RemoveUnderlines(grey);
         std::vector<Field> fields;
-        const auto mode = handle->options.multiLine ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_LINE;
+        // A rectangle is taken as one block of text.
+        const auto mode =
+            handle->options.multiLine ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_SINGLE_LINE;
         if (!Recognize(handle, grey.get(), mode, fields)) return 0;
         handle->recognizer.get()->Clear();
         const int left = image->left > 0 && image->left < image->width ? image->left : 0;
