@@ -106,6 +106,21 @@ TEST_F(DocWidgets, ExtensionRulesOfOpenAndShow) {
     EXPECT_TRUE(doc.ShowImageFile(Path("notes.txt")));  // success, nothing changes
     EXPECT_EQ(doc.PathName(), jpeg);
 
+    // The file-open command asks with the open rows and "Supported files" preset.
+    int presetType = 0;
+    bool saving = true;
+    SetFilePromptHook([&](QString& name, bool save, int& type) {
+        saving = save;
+        presetType = type;
+        name = Path("photo.JPEG");
+        return true;
+    });
+    doc.ShowImageFile({});
+    doc.Commands().Execute(kCmdFileOpen);
+    EXPECT_FALSE(saving);
+    EXPECT_EQ(presetType, -1);
+    EXPECT_EQ(doc.PathName(), jpeg);
+
     EXPECT_FALSE(doc.OpenDocumentFile(Path("gone.png")));
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(QString::fromStdU16String(messages.asked[0].text),

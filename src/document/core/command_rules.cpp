@@ -57,6 +57,7 @@ const std::vector<int>& DocCommandIds() {
                               kCmdRegionTool3,
                               kCmdRegionTool4,
                               kCmdOpenFolder,
+                              kCmdFileOpen,
                               kCmdSave,
                               kCmdSaveAs,
                               kCmdPrintSetup,
@@ -83,6 +84,7 @@ std::optional<CommandState> DocCommandRule(int id, const DocCommandState& s) {
         case kCmdWebSite:
         case kCmdRotate180:
         case kCmdOpenFolder:
+        case kCmdFileOpen:
         case kCmdSendMail:
             return enabled(true);
         case kCmdCropTool:

@@ -4,6 +4,8 @@
 
 #include "command_rules.h"
 #include "doc_frame.h"
+#include "file_prompt.h"
+#include "file_types.h"
 #include "thumb_view.h"
 #include "velloc_doc.h"
 #include "velloc_view.h"
@@ -83,6 +85,13 @@ void CVellocDoc::BuildCommands() {
         if (frame_) frame_->SetPresetArea(0);
     });
     add(kCmdExternalEditor, [this] { OpenInEditor(); });
+    // File open through the image file prompt: the open rows of the file-type table, "Supported files"
+    // preset.
+    add(kCmdFileOpen, [this] {
+        QString name;
+        int type = kTypeSupported;
+        if (PromptForFileName(DialogParent(), name, false, type)) OpenDocumentFile(name);
+    });
     add(kCmdSave, [this] { DoSave(path_, true); });
     add(kCmdSaveAs, [this] { DoSave(QString(), true); });
     add(kCmdSavePdf, [this] { SaveWithPrompt(kTypePdf); });
