@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -72,6 +73,10 @@ std::string TempDir() {
     char templ[] = "/tmp/velloc-doc-test-XXXXXX";
     const char* dir = mkdtemp(templ);
     return dir ? std::string(dir) : std::string("/tmp");
+}
+
+ScopedTempDir::~ScopedTempDir() {
+    if (path.rfind("/tmp/velloc-doc-test-", 0) == 0) std::system(("rm -rf '" + path + "'").c_str());
 }
 
 std::vector<PageSize> PdfPageSizes(const std::string& pdfPath) {

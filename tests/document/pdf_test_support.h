@@ -27,6 +27,15 @@ int OpenActionPageObject(const std::string& pdfBytes, double& top);
 std::vector<int> PageObjects(const std::string& pdfBytes);
 
 std::string TempDir();  // a fresh private folder for one test
+
+// A fresh private folder removed with everything in it when the object goes.
+struct ScopedTempDir {
+    ScopedTempDir() : path(TempDir()) {}
+    ~ScopedTempDir();
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+    const std::string path;
+};
 std::string Slurp(const std::string& path);
 
 }  // namespace velloc::testing

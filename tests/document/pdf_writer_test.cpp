@@ -9,7 +9,8 @@ using namespace velloc;
 using namespace velloc::testing;
 
 TEST(PdfWriter, OnePagePerImageSizedInPointsOpeningAtTheLastPage) {
-    const std::string dir = TempDir();
+    const ScopedTempDir scoped;
+    const std::string& dir = scoped.path;
     struct Page {
         int w, h;
         uint8_t r, g, b;
@@ -52,7 +53,8 @@ TEST(PdfWriter, OnePagePerImageSizedInPointsOpeningAtTheLastPage) {
 }
 
 TEST(PdfWriter, LibraryErrorsBecomeMessagesAndNothingIsWritten) {
-    const std::string dir = TempDir();
+    const ScopedTempDir scoped;
+    const std::string& dir = scoped.path;
     const std::string pdf = dir + "/keep.pdf";
     ASSERT_TRUE(std::system(("printf old > '" + pdf + "'").c_str()) == 0);
 
