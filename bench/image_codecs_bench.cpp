@@ -3,17 +3,16 @@
 // JPEG files (LoadThumbnail into 256 x 256 against IMREAD_REDUCED_COLOR_8). Ends with the ratios
 // ours / OpenCV.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
+#include "bench_photo.h"
 #include "image_info.h"
 #include "raster_image.h"
 
@@ -65,13 +64,8 @@ void Setup() {
         std::memcpy(g_image.Row(kHeight - 1 - y), g_photo.ptr(y), size_t{kWidth} * 3);
     g_image.SetJpegQuality(90);
     cv::imencode(".jpg", g_photo, g_jpeg, {cv::IMWRITE_JPEG_QUALITY, 90});
-    char templ[] = "/tmp/velloc-bench-codecs-XXXXXX";
-    const std::string dir = mkdtemp(templ);
-    for (int f = 0; f < kThumbFiles; ++f) {
-        const std::string path = dir + "/photo" + std::to_string(f) + ".jpg";
-        cv::imwrite(path, MakePhoto(10 + f), {cv::IMWRITE_JPEG_QUALITY, 90});
-        g_files.push_back(path);
-    }
+    g_files = velloc::bench::WriteJpegFiles("velloc-bench-codecs", kThumbFiles,
+                                            [](int f) { return MakePhoto(10 + f); });
 }
 
 void BM_DecodeVelloc(benchmark::State& state) {
@@ -140,28 +134,13 @@ BENCHMARK(BM_EncodeOpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThumbnailsVelloc)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ThumbnailsOpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Console output as usual, and the real time of every benchmark kept for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) {
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-                cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
     Setup();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    velloc::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     struct Pair {
         const char* what;
@@ -184,8 +163,7 @@ int main(int argc, char** argv) {
         std::printf("%-28s %10.2f %10.2f %7.2f %10.2f %7.1f%s\n", p.what, ours, peer, ours / peer,
                     oursCpu / peerCpu, p.target, ours / peer <= p.target ? "" : "  above target");
     }
-    for (const std::string& f : g_files)
-        std::remove(f.c_str());
+    velloc::bench::RemoveFiles(g_files);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,15 +2,14 @@
 // photographs: ours through LoadThumbnail (DCT-scaled decode) and DrawThumbnail, the peer through OpenCV's
 // IMREAD_REDUCED_COLOR_8 and an area resize into the same cell. Prints ours / peer.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <map>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
+#include "bench_photo.h"
 #include "image_info.h"
 #include "raster_image.h"
 #include "thumb_render.h"
@@ -24,10 +23,8 @@ std::vector<std::string> g_files;
 
 // A few distinct photographs-like pictures: gradients, stripes and noise, so the JPEG data is realistic.
 void MakeFiles() {
-    char templ[] = "/tmp/velloc-bench-thumbs-XXXXXX";
-    const std::string dir = mkdtemp(templ);
     cv::RNG rng(7);
-    for (int f = 0; f < kFiles; ++f) {
+    g_files = velloc::bench::WriteJpegFiles("velloc-bench-thumbs", kFiles, [&rng](int f) {
         cv::Mat img(3000, 4000, CV_8UC3);
         for (int y = 0; y < img.rows; ++y) {
             auto* row = img.ptr<cv::Vec3b>(y);
@@ -39,10 +36,8 @@ void MakeFiles() {
         cv::Mat noise(img.size(), img.type());
         rng.fill(noise, cv::RNG::NORMAL, 0, 12);
         img += noise;
-        const std::string path = dir + "/photo" + std::to_string(f) + ".jpg";
-        cv::imwrite(path, img, {cv::IMWRITE_JPEG_QUALITY, 90});
-        g_files.push_back(path);
-    }
+        return img;
+    });
 }
 
 void BM_Velloc(benchmark::State& state) {
@@ -81,31 +76,20 @@ void BM_OpenCvReduced8(benchmark::State& state) {
 BENCHMARK(BM_Velloc)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvReduced8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
     MakeFiles();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    velloc::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.times["BM_Velloc/real_time"],
                  peer = reporter.times["BM_OpenCvReduced8/real_time"];
     if (ours > 0 && peer > 0)
         std::printf("thumbnails: %d of 4000x3000 JPEG, velloc / OpenCV reduced-8 = %.2f (target <= 1.5)\n",
                     kThumbs, ours / peer);
-    for (const std::string& f : g_files)
-        std::remove(f.c_str());
+    velloc::bench::RemoveFiles(g_files);
     benchmark::Shutdown();
     return 0;
 }

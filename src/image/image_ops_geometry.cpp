@@ -197,10 +197,11 @@ Turn TurnOf(int quarters) {
 
 }  // namespace
 
-bool RasterImage::Rotate90Right() {
+bool RasterImage::TurnQuarters(int quarters) {
     if (!IsValid()) return false;
+    const Turn turn = TurnOf(quarters);
     Turned t;
-    if (!TurnAll(*this, TurnOf(1), t)) {
+    if (!TurnAll(*this, turn, t)) {
         SetLastError(t.pixels.IsValid() ? "RasterImage can't allocate memory" : t.pixels.LastError());
         return false;
     }
@@ -208,41 +209,24 @@ bool RasterImage::Rotate90Right() {
     alpha_ = std::move(t.alpha);
     selection_ = std::move(t.selection);
     selectionBox_ = selection_ ? BoxOfMask(selection_.get(), Width(), Height()) : EmptyBox();
-    std::swap(xDpi_, yDpi_);
-    SetXDpi(xDpi_);
-    SetYDpi(yDpi_);
+    if (turn != Turn::kHalf) {
+        std::swap(xDpi_, yDpi_);
+        SetXDpi(xDpi_);
+        SetYDpi(yDpi_);
+    }
     return true;
+}
+
+bool RasterImage::Rotate90Right() {
+    return TurnQuarters(1);
 }
 
 bool RasterImage::Rotate90Left() {
-    if (!IsValid()) return false;
-    Turned t;
-    if (!TurnAll(*this, TurnOf(3), t)) {
-        SetLastError(t.pixels.IsValid() ? "RasterImage can't allocate memory" : t.pixels.LastError());
-        return false;
-    }
-    TakePixels(t.pixels);
-    alpha_ = std::move(t.alpha);
-    selection_ = std::move(t.selection);
-    selectionBox_ = selection_ ? BoxOfMask(selection_.get(), Width(), Height()) : EmptyBox();
-    std::swap(xDpi_, yDpi_);
-    SetXDpi(xDpi_);
-    SetYDpi(yDpi_);
-    return true;
+    return TurnQuarters(3);
 }
 
 bool RasterImage::Rotate180() {
-    if (!IsValid()) return false;
-    Turned t;
-    if (!TurnAll(*this, TurnOf(2), t)) {
-        SetLastError(t.pixels.IsValid() ? "RasterImage can't allocate memory" : t.pixels.LastError());
-        return false;
-    }
-    TakePixels(t.pixels);
-    alpha_ = std::move(t.alpha);
-    selection_ = std::move(t.selection);
-    selectionBox_ = selection_ ? BoxOfMask(selection_.get(), Width(), Height()) : EmptyBox();
-    return true;
+    return TurnQuarters(2);
 }
 
 bool RasterImage::CropTo(long left, long top, long right, long bottom) {

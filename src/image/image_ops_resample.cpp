@@ -252,11 +252,7 @@ bool RasterImage::ResampleTo(long newWidth, long newHeight) {
     RasterImage out;
     std::unique_ptr<uint8_t[]> alpha;
     if (!ScaleImage(*this, nw, nh, ResamplePlane<1>, ResamplePlane<3>, alpha, out)) return false;
-    TakePixels(out);
-    alpha_ = std::move(alpha);
-    selection_.reset();
-    selectionBox_ = EmptyBox();
-    SetProgress(100);
+    TakeResized(out, std::move(alpha));
     return true;
 }
 
@@ -275,11 +271,7 @@ bool RasterImage::FastShrink(long newWidth, long newHeight) {
     RasterImage out;
     std::unique_ptr<uint8_t[]> alpha;
     if (!ScaleImage(*this, nw, nh, ShrinkPlane<1>, ShrinkPlane<3>, alpha, out)) return false;
-    TakePixels(out);
-    alpha_ = std::move(alpha);
-    selection_.reset();
-    selectionBox_ = EmptyBox();
-    SetProgress(100);
+    TakeResized(out, std::move(alpha));
     return true;
 }
 

@@ -169,11 +169,7 @@ bool RasterImage::RotateByAngle(float degrees, bool exactRightAngles, bool keepS
                              ops::Plane{alpha.get(), nw, static_cast<int>(nw), static_cast<int>(nh)}, map,
                              &clear, nullptr);
     }
-    TakePixels(out);
-    alpha_ = std::move(alpha);
-    selection_.reset();
-    selectionBox_ = EmptyBox();
-    SetProgress(100);
+    TakeResized(out, std::move(alpha));
     return true;
 }
 

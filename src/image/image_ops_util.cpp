@@ -2,63 +2,8 @@
 #include "image_ops_util.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
-#include <utility>
 
-namespace velloc {
-
-void RasterImage::TakePixels(RasterImage& other) noexcept {
-    header_ = other.header_;
-    stride_ = other.stride_;
-    block_ = std::move(other.block_);
-    bits_ = other.bits_;
-    other.bits_ = nullptr;
-    other.header_ = BitmapInfoHeader{};
-    other.stride_ = 0;
-    // The header in the block carries this image's resolution.
-    SetXDpi(xDpi_);
-    SetYDpi(yDpi_);
-}
-
-uint8_t* RasterImage::CreateForOverwrite(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format) {
-    ResetRecord();
-    if (width == 0 || height == 0) {
-        SetLastError("RasterImage::Create : width and height must be greater than zero");
-        return nullptr;
-    }
-    bpp = NormalisedBpp(bpp);
-    if (!ImageSizeAllowed(width, height, bpp) || width > INT32_MAX || height > INT32_MAX) {
-        SetLastError("Image Memory exceeded");
-        return nullptr;
-    }
-    const uint32_t colours = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
-    const uint32_t stride = StrideFor(width, bpp);
-    const size_t imageSize = static_cast<size_t>(stride) * height;
-    const size_t head = sizeof(BitmapInfoHeader) + colours * sizeof(PaletteEntry);
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[head + imageSize]);
-    if (!block) {
-        SetLastError("RasterImage::Create can't allocate memory");
-        return nullptr;
-    }
-    std::memset(block.get(), 0, head);
-    header_ = BitmapInfoHeader{};
-    header_.width = static_cast<int32_t>(width);
-    header_.height = static_cast<int32_t>(height);
-    header_.bitCount = static_cast<uint16_t>(bpp);
-    header_.sizeImage = static_cast<uint32_t>(imageSize);
-    header_.clrUsed = colours;
-    stride_ = stride;
-    block_ = std::move(block);
-    bits_ = block_.get() + head;
-    format_ = format;
-    selectionBox_ = EmptyBox();
-    SetXDpi(xDpi_);  // fills the pixels per metre and copies the header into the block
-    SetYDpi(yDpi_);
-    return block_.get();
-}
-
-namespace ops {
+namespace velloc::ops {
 
 void ZeroRowPadding(RasterImage& img) {
     const size_t used = (static_cast<size_t>(img.Width()) * img.Bpp() + 7) / 8;
@@ -99,5 +44,4 @@ bool MapToPalette(const RasterImage& rgb, const RasterImage& model, RasterImage&
     return true;
 }
 
-}  // namespace ops
-}  // namespace velloc
+}  // namespace velloc::ops

@@ -93,6 +93,15 @@ void RasterImage::SetLastError(const char* text) {
 }
 
 uint8_t* RasterImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format) {
+    return Allocate(width, height, bpp, format, true);
+}
+
+uint8_t* RasterImage::CreateForOverwrite(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format) {
+    return Allocate(width, height, bpp, format, false);
+}
+
+uint8_t* RasterImage::Allocate(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format,
+                               bool zeroRows) {
     ResetRecord();
     if (width == 0 || height == 0) {
         SetLastError("RasterImage::Create : width and height must be greater than zero");
@@ -106,13 +115,13 @@ uint8_t* RasterImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint
     const uint32_t colours = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
     const uint32_t stride = StrideFor(width, bpp);
     const size_t imageSize = static_cast<size_t>(stride) * height;
-    const size_t total = sizeof(BitmapInfoHeader) + colours * sizeof(PaletteEntry) + imageSize;
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[total]);
+    const size_t head = sizeof(BitmapInfoHeader) + colours * sizeof(PaletteEntry);
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[head + imageSize]);
     if (!block) {
         SetLastError("RasterImage::Create can't allocate memory");
         return nullptr;
     }
-    std::memset(block.get(), 0, total);
+    std::memset(block.get(), 0, zeroRows ? head + imageSize : head);
 
     header_ = BitmapInfoHeader{};
     header_.width = static_cast<int32_t>(width);
@@ -125,10 +134,31 @@ uint8_t* RasterImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint
     std::memcpy(block.get(), &header_, sizeof header_);
     stride_ = stride;
     block_ = std::move(block);
-    bits_ = block_.get() + sizeof(BitmapInfoHeader) + colours * sizeof(PaletteEntry);
+    bits_ = block_.get() + head;
     format_ = format;
     selectionBox_ = EmptyBox();
     return block_.get();
+}
+
+void RasterImage::TakePixels(RasterImage& other) noexcept {
+    header_ = other.header_;
+    stride_ = other.stride_;
+    block_ = std::move(other.block_);
+    bits_ = other.bits_;
+    other.bits_ = nullptr;
+    other.header_ = BitmapInfoHeader{};
+    other.stride_ = 0;
+    // The header in the block carries this image's resolution.
+    SetXDpi(xDpi_);
+    SetYDpi(yDpi_);
+}
+
+void RasterImage::TakeResized(RasterImage& other, std::unique_ptr<uint8_t[]> alpha) noexcept {
+    TakePixels(other);
+    alpha_ = std::move(alpha);
+    selection_.reset();
+    selectionBox_ = EmptyBox();
+    SetProgress(100);
 }
 
 void RasterImage::Copy(const RasterImage& src, bool pixels, bool selection, bool alpha) {

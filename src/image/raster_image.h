@@ -208,6 +208,13 @@ class RasterImage {
     // header, palette and rows of other (which becomes invalid) and keeps this image's record fields
     // (format, resolution, background, quality, error text). Selection and alpha are left to the caller.
     void TakePixels(RasterImage& other) noexcept;
+    // TakePixels for a resampled or turned result: also takes its alpha channel (null for none) and drops
+    // the selection, which no longer fits; progress becomes 100.
+    void TakeResized(RasterImage& other, std::unique_ptr<uint8_t[]> alpha) noexcept;
+    // Create and CreateForOverwrite: the palette is always zeroed, the pixel rows when zeroRows.
+    uint8_t* Allocate(uint32_t width, uint32_t height, uint32_t bpp, uint32_t format, bool zeroRows);
+    // Rotate90Right (1), Rotate180 (2) and Rotate90Left (3): pixels, alpha and selection turned together.
+    bool TurnQuarters(int quarters);
 
     BitmapInfoHeader header_{};
     uint32_t stride_ = 0;

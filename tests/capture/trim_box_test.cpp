@@ -87,70 +87,73 @@ TEST(TrimBox, BandWalk) {
 }
 
 TEST(TrimBox, FindsThePage) {
-    struct Case {
+    // Inclusive columns and rows (rows from the bottom) painted in one grey level over the ground.
+    struct Patch {
+        int firstCol, lastCol, firstRow, lastRow;
+        uint8_t value = kPage;
+    };
+    struct Row {
         std::string name;
-        Plane plane;
+        uint32_t width, height;
+        uint8_t ground;
+        std::vector<Patch> patches;
         TrimBox expected;
     };
-    std::vector<Case> cases;
-    {
-        Plane p(300, 200);
-        p.Fill(50, 249, 40, 159, kPage);
-        cases.push_back({"page on a desk", p, {50, 249, 40, 159}});
-    }
-    {
+    const Row rows[] = {
+        {"page on a desk", 300, 200, kDesk, {{50, 249, 40, 159}}, {50, 249, 40, 159}},
         // A white band of 10 rows above the page and one below it, each 6 dark rows away.
-        Plane p(300, 200);
-        p.Fill(50, 249, 40, 159, kPage);
-        p.Fill(0, 299, 166, 175, kPage);
-        p.Fill(0, 299, 24, 33, kPage);
-        cases.push_back({"bands of 10 rows are passed over", p, {50, 249, 40, 159}});
-    }
-    {
-        Plane p(300, 200);
-        p.Fill(50, 249, 40, 159, kPage);
-        p.Fill(0, 299, 166, 181, kPage);
-        cases.push_back({"a band of 16 rows stops the walk", p, {50, 249, 40, 181}});
-    }
-    {
+        {"bands of 10 rows are passed over",
+         300,
+         200,
+         kDesk,
+         {{50, 249, 40, 159}, {0, 299, 166, 175}, {0, 299, 24, 33}},
+         {50, 249, 40, 159}},
+        {"a band of 16 rows stops the walk",
+         300,
+         200,
+         kDesk,
+         {{50, 249, 40, 159}, {0, 299, 166, 181}},
+         {50, 249, 40, 181}},
         // A bright strip of 10 columns beside the page.
-        Plane p(300, 200);
-        p.Fill(60, 249, 40, 159, kPage);
-        p.Fill(35, 44, 0, 199, kPage);
-        cases.push_back({"a strip of 10 columns is passed over", p, {60, 249, 40, 159}});
-    }
-    {
+        {"a strip of 10 columns is passed over",
+         300,
+         200,
+         kDesk,
+         {{60, 249, 40, 159}, {35, 44, 0, 199}},
+         {60, 249, 40, 159}},
         // More than 90 % white: only a dark strip on the left and five partly dark rows at the bottom. Those
         // rows (105 white of 300) are page under a 20 % threshold but not under the 40 % one.
-        Plane p(300, 200, kPage);
-        p.Fill(0, 9, 0, 199, kDesk);
-        p.Fill(115, 299, 0, 4, kDesk);
-        cases.push_back({"mostly white frame uses the 40 % thresholds", p, {10, 298, 5, 198}});
-    }
-    {
-        Plane p(300, 200);
-        p.Fill(50, 249, 40, 58, kPage);
-        cases.push_back({"a page under 20 rows keeps the whole image", p, {0, 299, 0, 199}});
-    }
-    {
-        Plane p(300, 200);
-        p.Fill(50, 69, 40, 159, kPage);
-        cases.push_back({"a page under 20 columns keeps the whole image", p, {0, 299, 0, 199}});
-    }
-    {
+        {"mostly white frame uses the 40 % thresholds",
+         300,
+         200,
+         kPage,
+         {{0, 9, 0, 199, kDesk}, {115, 299, 0, 4, kDesk}},
+         {10, 298, 5, 198}},
+        {"a page under 20 rows keeps the whole image",
+         300,
+         200,
+         kDesk,
+         {{50, 249, 40, 58}},
+         {0, 299, 0, 199}},
+        {"a page under 20 columns keeps the whole image",
+         300,
+         200,
+         kDesk,
+         {{50, 69, 40, 159}},
+         {0, 299, 0, 199}},
         // Pages filling more than 90 % of frames of more than 255 rows or more than 255 x 16 columns: the
         // counts pass the range of a byte and must reach the 40 % thresholds.
-        Plane p(300, 1100);
-        p.Fill(10, 289, 2, 1097, kPage);
-        cases.push_back({"a tall page", p, {10, 289, 2, 1097}});
-        Plane q(8400, 60);
-        q.Fill(10, 8389, 2, 57, kPage);
-        cases.push_back({"a wide page", q, {10, 8389, 2, 57}});
+        {"a tall page", 300, 1100, kDesk, {{10, 289, 2, 1097}}, {10, 289, 2, 1097}},
+        {"a wide page", 8400, 60, kDesk, {{10, 8389, 2, 57}}, {10, 8389, 2, 57}},
+        {"one grey level keeps the whole image", 300, 200, 128, {}, {0, 299, 0, 199}},
+        {"a tiny plane keeps the whole image", 2, 1, kPage, {}, {0, 1, 0, 0}},
+    };
+    for (const Row& r : rows) {
+        Plane plane(r.width, r.height, r.ground);
+        for (const Patch& p : r.patches)
+            plane.Fill(p.firstCol, p.lastCol, p.firstRow, p.lastRow, p.value);
+        EXPECT_EQ(FindTrimBox(plane.View(), kThreshold), r.expected) << r.name;
     }
-    cases.push_back({"one grey level keeps the whole image", Plane(300, 200, 128), {0, 299, 0, 199}});
-    cases.push_back({"a tiny plane keeps the whole image", Plane(2, 1, kPage), {0, 1, 0, 0}});
-    for (const Case& c : cases)
-        EXPECT_EQ(FindTrimBox(c.plane.View(), kThreshold), c.expected) << c.name;
 }
 
 TEST(TrimBox, CropRectCountsRowsFromTheTopAndKeepsTheBox) {
