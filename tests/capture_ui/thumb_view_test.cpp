@@ -184,3 +184,19 @@ TEST_F(Strip, SteppingSelectAllAndDraggingFiles) {
     EXPECT_EQ(files, (QStringList{dir.filePath("f0.png"), dir.filePath("f1.png"), dir.filePath("f2.png"),
                                   dir.filePath("f3.png")}));
 }
+
+TEST_F(Strip, ClickOpensTheImageAndShowsItsRememberedText) {
+    AddFiles(3);
+    doc.Results()[dir.filePath("f0.png")] = QStringLiteral("recognised text");
+    const QRect first = strip->visualItemRect(strip->item(0));
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    EXPECT_EQ(doc.PathName(), dir.filePath("f0.png"));
+    EXPECT_EQ(strip->CurrentIndex(), 0);
+    EXPECT_EQ(frame.resultShown, "recognised text");
+    EXPECT_EQ(frame.panes[0], "1/3");
+    // With Control the click only selects.
+    const QRect third = strip->visualItemRect(strip->item(2));
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
+    EXPECT_EQ(doc.PathName(), dir.filePath("f0.png"));
+    EXPECT_EQ(strip->SelectedIndexes().size(), 2u);
+}

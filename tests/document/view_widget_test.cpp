@@ -152,3 +152,12 @@ TEST_F(ViewTools, CaptureRegionBecomesThePresetArea) {
     EXPECT_EQ(doc.Tool(), 0);
     EXPECT_EQ(frame.switches, 1);  // on to the live view
 }
+
+TEST_F(ViewTools, HandToolScrollsOnlyAnOverflowingAxis) {
+    Open(1280, 300);  // wider than the view, not higher
+    doc.Commands().Execute(kCmdHandTool);
+    ASSERT_EQ(doc.Tool(), kCmdHandTool);
+    view->horizontalScrollBar()->setValue(100);
+    Drag({{300, 100}, {250, 90}, {200, 80}});
+    EXPECT_EQ(view->ScrollPos(), QPoint(200, 0));  // 100 + 300 - 200; no vertical scrolling
+}
