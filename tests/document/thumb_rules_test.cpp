@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
+#include <numeric>
+#include <thread>
 
+#include "image_info.h"
+#include "pdf_test_support.h"
 #include "thumb_render.h"
 #include "thumb_rules.h"
 
@@ -150,4 +155,42 @@ TEST(ThumbRender, JobsWalkTheirDirectionSkipUnusableEntriesAndStop) {
     };
     EXPECT_EQ(RunThumbJob(ThumbJob{0, 6, -1}, entries, ThumbCell{10, 8}, load, stop, stopAfterOne), 1);
     EXPECT_EQ(slots, (std::vector<long>{0}));
+}
+
+// The refresh's two jobs run at once over real JPEG files and hand every thumbnail over exactly once;
+// a stop set from another thread ends both before the next entry.
+TEST(ThumbRender, TwoJobsOnWorkerThreadsShareTheEntriesAndTheStopFlag) {
+    const velloc::testing::ScopedTempDir dir;
+    std::vector<ThumbSource> entries;
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = dir.path + "/p" + std::to_string(i) + ".jpg";
+        ASSERT_TRUE(velloc::testing::WriteSolidJpeg(path, 640 + i, 480, static_cast<uint8_t>(i * 20), 0, 0));
+        entries.push_back({path, false});
+    }
+    const ThumbLoader load = [](const std::string& path, uint32_t, int w, int h, RasterImage& out) {
+        return LoadThumbnail(path, static_cast<uint32_t>(w), static_cast<uint32_t>(h), out);
+    };
+    std::mutex mutex;
+    std::vector<long> slots;
+    auto done = [&](long slot, ThumbBitmap&& b) {
+        EXPECT_EQ(b.width, 64);
+        std::lock_guard<std::mutex> lock(mutex);
+        slots.push_back(slot);
+    };
+    std::atomic<bool> stop{false};
+    const auto jobs = RefreshJobs(5, static_cast<long>(entries.size()));
+    std::thread forward([&] { RunThumbJob(jobs[0], entries, ThumbCell{64, 48}, load, stop, done); });
+    std::thread backward([&] { RunThumbJob(jobs[1], entries, ThumbCell{64, 48}, load, stop, done); });
+    forward.join();
+    backward.join();
+    std::sort(slots.begin(), slots.end());
+    std::vector<long> all(12);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(slots, all);
+
+    slots.clear();
+    stop = true;
+    std::thread stopped([&] { RunThumbJob(jobs[0], entries, ThumbCell{64, 48}, load, stop, done); });
+    stopped.join();
+    EXPECT_TRUE(slots.empty());
 }
