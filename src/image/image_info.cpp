@@ -47,7 +47,8 @@ bool BoxShrink(const RasterImage& src, uint32_t dw, uint32_t dh, RasterImage& ou
     const uint32_t channels = grey ? 1 : 3;
     if (!out.Create(dw, dh, grey ? 8 : 24, src.Format())) return false;
     if (grey) out.SetGrayPalette();
-    std::vector<uint32_t> sums(static_cast<size_t>(dw) * channels);
+    // 255 times the pixels under one destination pixel: past 32 bits when a big picture becomes a tiny one.
+    std::vector<uint64_t> sums(static_cast<size_t>(dw) * channels);
     // Destination column dx takes source columns dx * sw / dw up to (dx + 1) * sw / dw; rows alike.
     std::vector<uint32_t> columnOf(sw);
     std::vector<uint32_t> columnCount(dw, 0);
@@ -69,7 +70,7 @@ bool BoxShrink(const RasterImage& src, uint32_t dw, uint32_t dh, RasterImage& ou
         for (; y < yEnd; ++y, ++rows) {
             const uint8_t* row = src.Row(y);
             for (uint32_t x = 0; x < sw; ++x) {
-                uint32_t* s = &sums[static_cast<size_t>(columnOf[x]) * channels];
+                uint64_t* s = &sums[static_cast<size_t>(columnOf[x]) * channels];
                 if (src.Bpp() == 24) {
                     s[0] += row[3 * x];
                     s[1] += row[3 * x + 1];
@@ -91,9 +92,9 @@ bool BoxShrink(const RasterImage& src, uint32_t dw, uint32_t dh, RasterImage& ou
         }
         uint8_t* target = out.Row(dy);
         for (uint32_t dx = 0; dx < dw; ++dx) {
-            const uint32_t n = columnCount[dx] * rows;
+            const uint64_t n = uint64_t{columnCount[dx]} * rows;
             for (uint32_t c = 0; c < channels; ++c) {
-                const uint32_t s = sums[static_cast<size_t>(dx) * channels + c];
+                const uint64_t s = sums[static_cast<size_t>(dx) * channels + c];
                 target[dx * channels + c] = static_cast<uint8_t>(n ? (s + n / 2) / n : 0);
             }
         }

@@ -17,13 +17,11 @@ constexpr const char* kNoMemory = "RasterImage can't allocate memory";
 // shrink produces (below 511 * count with count < 32768); larger counts divide directly.
 struct Divider {
     uint64_t magic = 0;
-    uint32_t divisor = 1;
-    explicit Divider(uint32_t d = 1) : divisor(d) {
+    uint64_t divisor = 1;
+    explicit Divider(uint64_t d = 1) : divisor(d) {
         if (d < 65536) magic = (uint64_t{1} << 40) / d + 1;
     }
-    uint32_t operator()(uint32_t n) const {
-        return magic ? static_cast<uint32_t>((n * magic) >> 40) : n / divisor;
-    }
+    uint64_t operator()(uint64_t n) const { return magic ? (n * magic) >> 40 : n / divisor; }
 };
 
 // Exactly half the size in both directions: each destination pixel is the rounded mean of its 2 x 2
@@ -137,34 +135,32 @@ std::vector<int32_t> Distribute(int srcSize, int dstSize) {
 }
 
 // Block means: each destination pixel is the rounded mean, per channel, of the source pixels that fall
-// into it (columns and rows handed out by running sums). Exactly half the size in both directions takes
-// the 2 x 2 path.
-template <int C>
-bool ShrinkPlane(const ops::Plane& src, const ops::Plane& dst, RasterImage* img) {
+// into it (columns and rows handed out by running sums). Column sums over the rows of a block are kept
+// in Acc, which must hold 255 times the most rows a block gets.
+template <int C, typename Acc>
+bool ShrinkBlocks(const ops::Plane& src, const ops::Plane& dst, RasterImage* img) {
     auto progress = [&](int y) {
         if (!img) return true;
         if (img->Escape()) return false;
         img->SetProgress(static_cast<int>(int64_t{y} * 100 / dst.height));
         return true;
     };
-    if (IsHalf(src, dst)) return HalvePlane<C>(src, dst, img);
-
     const std::vector<int32_t> colOf = Distribute(src.width, dst.width);
     const std::vector<int32_t> rowOf = Distribute(src.height, dst.height);
     std::vector<int32_t> colStart(dst.width + 1, src.width);
     for (int x = src.width - 1; x >= 0; --x)
         colStart[colOf[x]] = x;
     const size_t n = static_cast<size_t>(src.width) * C;
-    std::unique_ptr<uint32_t[]> acc(new (std::nothrow) uint32_t[n]);
+    std::unique_ptr<Acc[]> acc(new (std::nothrow) Acc[n]);
     if (!acc) return false;
     int sy = 0;
     for (int y = 0; y < dst.height; ++y) {
         if (!progress(y)) return false;
-        std::memset(acc.get(), 0, n * sizeof(uint32_t));
-        uint32_t rowsIn = 0;
+        std::memset(acc.get(), 0, n * sizeof(Acc));
+        uint64_t rowsIn = 0;
         for (; sy < src.height && rowOf[sy] == y; ++sy, ++rowsIn) {
             const uint8_t* __restrict s = src.bits + static_cast<size_t>(sy) * src.stride;
-            uint32_t* __restrict a = acc.get();
+            Acc* __restrict a = acc.get();
             size_t i = 0;
             for (; i + 16 <= n; i += 16)
                 for (int k = 0; k < 16; ++k)
@@ -173,19 +169,19 @@ bool ShrinkPlane(const ops::Plane& src, const ops::Plane& dst, RasterImage* img)
                 a[i] += s[i];
         }
         // Columns per destination pixel take at most two values; one divider each.
-        uint32_t runs[2] = {0, 0};
+        uint64_t runs[2] = {0, 0};
         Divider dividers[2];
         uint8_t* d = dst.bits + static_cast<size_t>(y) * dst.stride;
         for (int x = 0; x < dst.width; ++x) {
             const int x0 = colStart[x], x1 = colStart[x + 1];
-            const uint32_t run = static_cast<uint32_t>(x1 - x0);
+            const uint64_t run = static_cast<uint64_t>(x1 - x0);
             int k = runs[0] == run ? 0 : runs[1] == run ? 1 : -1;
             if (k < 0) {
                 k = runs[0] == 0 ? 0 : 1;
                 runs[k] = run;
                 dividers[k] = Divider(2 * run * rowsIn);
             }
-            uint32_t sum[C] = {};
+            uint64_t sum[C] = {};  // up to 255 x the pixels of the block: past 32 bits on big images
             for (int sx = x0; sx < x1; ++sx)
                 for (int c = 0; c < C; ++c)
                     sum[c] += acc[sx * C + c];
@@ -194,6 +190,16 @@ bool ShrinkPlane(const ops::Plane& src, const ops::Plane& dst, RasterImage* img)
         }
     }
     return true;
+}
+
+// FastShrink's kernel: exactly half the size in both directions takes the 2 x 2 path, other sizes the
+// block means with 32-bit column sums unless a block has too many rows for them.
+template <int C>
+bool ShrinkPlane(const ops::Plane& src, const ops::Plane& dst, RasterImage* img) {
+    if (IsHalf(src, dst)) return HalvePlane<C>(src, dst, img);
+    const uint64_t mostRows = (static_cast<uint64_t>(src.height) + dst.height - 1) / dst.height;
+    return mostRows * 255 <= UINT32_MAX ? ShrinkBlocks<C, uint32_t>(src, dst, img)
+                                        : ShrinkBlocks<C, uint64_t>(src, dst, img);
 }
 
 }  // namespace

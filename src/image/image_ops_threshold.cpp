@@ -256,11 +256,13 @@ bool RasterImage::AdaptiveThreshold(long method, long boxSize, const RasterImage
     }
     for (int k = 0; k < 256; ++k)
         histogram[k] = total[k];
+    // Only a contrast mask can leave a box without pixels, and such a box has no threshold.
+    constexpr const char* kEmptyBox = "AdaptiveThreshold: the contrast mask leaves a box without pixels";
     const int global = ops::ThresholdOfHistogram(histogram, method);
-    if (global < 0) return false;
+    if (global < 0) return SetLastError(kEmptyBox), false;
     std::vector<uint8_t> cells(local.size());
     for (size_t i = 0; i < local.size(); ++i) {
-        if (local[i] < 0) return false;
+        if (local[i] < 0) return SetLastError(kEmptyBox), false;
         const double v = (1 - wb) * local[i] + wb * global + bias;
         cells[i] = static_cast<uint8_t>(v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v));
     }

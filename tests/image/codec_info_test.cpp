@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -135,6 +136,21 @@ TEST(Thumbnail, FitsTheBoxKeepsTheAspectAndLooksLikeThePicture) {
         // JPEG thumbnails come from the reduced DCT, not from the full picture: allow for that.
         EXPECT_LE(worst, r.format == kFormatJpeg ? 12.0 : 1.0) << r.name;
     }
+}
+
+TEST(Thumbnail, ABigPictureIntoOnePixelKeepsItsMean) {
+    // 4200 x 4200 white pixels under one thumbnail pixel: 255 times their number passes 32 bits.
+    RasterImage img(4200, 4200, 1, kFormatBmp);
+    img.SetPaletteColor(0, Rgb{0, 0, 0});
+    img.SetPaletteColor(1, Rgb{255, 255, 255});
+    std::memset(img.Bits(), 0xFF, img.Header().sizeImage);
+    test::ScratchDir dir;
+    const std::string path = dir.Path("white.bmp");
+    ASSERT_TRUE(img.Save(path, kFormatBmp));
+    RasterImage thumb;
+    ASSERT_TRUE(LoadThumbnail(path, 1, 1, thumb)) << thumb.LastError();
+    ASSERT_EQ(thumb.Width(), 1u);
+    EXPECT_EQ(thumb.PixelColor(0, 0), (Rgb{255, 255, 255}));
 }
 
 TEST(Thumbnail, RefusesWhatItCannotReadAndAnEmptyBox) {

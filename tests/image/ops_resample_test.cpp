@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "raster_image.h"
@@ -75,6 +76,23 @@ TEST(FastShrink, EachPixelIsTheMeanOfItsBlock) {
                         << bpp << " bit " << r.w << "x" << r.h << " -> " << r.nw << "x" << r.nh << " at " << x
                         << "," << y;
         }
+    }
+}
+
+TEST(FastShrink, BigBlocksKeepTheirMean) {
+    // 9 million pixels into one: 255 times the block passes 32 bits once doubled for the rounding. 17.2
+    // million rows into one: a single column's sum passes 32 bits.
+    struct Row {
+        uint32_t w, h, bpp;
+    };
+    const Row rows[] = {{3000, 3000, 8}, {3000, 3000, 24}, {1, 17200000, 8}};
+    for (const Row& r : rows) {
+        RasterImage img(r.w, r.h, r.bpp, kFormatBmp);
+        ASSERT_TRUE(img.IsValid());
+        if (r.bpp == 8) img.SetGrayPalette();
+        std::memset(img.Bits(), 251, img.Header().sizeImage);
+        ASSERT_TRUE(img.FastShrink(1, 1));
+        EXPECT_EQ(img.PixelColor(0, 0), (Rgb{251, 251, 251})) << r.w << "x" << r.h << "x" << r.bpp;
     }
 }
 

@@ -165,6 +165,32 @@ TEST(AdaptiveThreshold, RejectsABadMaskAndStopsOnEscape) {
     EXPECT_EQ(img.Bpp(), 8u);
 }
 
+TEST(AdaptiveThreshold, AContrastMaskWithAnEmptyBoxFailsWithAReason) {
+    // 100 x 80 in boxes of 64: two by two boxes; the mask clears all of them or only the lower left one.
+    struct Row {
+        const char* name;
+        uint32_t clearRight, clearTop;  // mask bytes at x < clearRight and y < clearTop are 0
+    };
+    const Row rows[] = {{"whole mask empty", 100, 80}, {"lower left box empty", 64, 64}};
+    for (const Row& r : rows) {
+        RasterImage img(100, 80, 8, kFormatBmp);
+        img.SetGrayPalette();
+        RasterImage mask(100, 80, 8, kFormatBmp);
+        mask.SetGrayPalette();
+        for (uint32_t y = 0; y < 80; ++y)
+            for (uint32_t x = 0; x < 100; ++x) {
+                img.SetPixelIndex(x, y, static_cast<uint8_t>((x * 7 + y * 3) % 256));
+                mask.SetPixelIndex(x, y, x < r.clearRight && y < r.clearTop ? 0 : 255);
+            }
+        const RasterImage before(img);
+        EXPECT_FALSE(img.AdaptiveThreshold(0, 64, &mask, 0, 0.5f)) << r.name;
+        EXPECT_STREQ(img.LastError(), "AdaptiveThreshold: the contrast mask leaves a box without pixels")
+            << r.name;
+        ASSERT_EQ(img.Bpp(), 8u) << r.name;
+        EXPECT_EQ(std::memcmp(img.Bits(), before.Bits(), img.Header().sizeImage), 0) << r.name;
+    }
+}
+
 TEST(ThresholdByMask, WhiteWhereTheImageIsAboveTheMask) {
     RasterImage img(20, 2, 24, kFormatPng);
     RasterImage mask(20, 2, 8, kFormatBmp);
