@@ -5,7 +5,9 @@
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 
@@ -16,8 +18,17 @@
 namespace velloc {
 namespace {
 
+// A label named for its control id, so that the language's dialog texts reach it.
+QLabel* Label(const QString& text, int id, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("c%1").arg(id));
+    return label;
+}
+
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("c1"));
+    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("c2"));
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
@@ -40,7 +51,7 @@ CAngleDialog::CAngleDialog(QWidget* parent, float angle) : QDialog(parent) {
     keep_->setObjectName(QStringLiteral("c1030"));
     keep_->setChecked(true);
     auto* form = new QFormLayout(this);
-    form->addRow(tr("Angle"), angle_);
+    form->addRow(Label(tr("Angle (degrees):"), 11024, this), angle_);
     form->addRow(keep_);
     form->addRow(OkCancel(this));
     ApplyTexts(134, this);
@@ -76,8 +87,8 @@ CResizeDialog::CResizeDialog(QWidget* parent, long width, long height)
     auto* form = new QFormLayout(this);
     form->addRow(byFactor_, factor_);
     form->addRow(bySize_);
-    form->addRow(tr("Width"), widthEdit_);
-    form->addRow(tr("Height"), heightEdit_);
+    form->addRow(Label(tr("Width:"), 11058, this), widthEdit_);
+    form->addRow(Label(tr("Height:"), 11060, this), heightEdit_);
     form->addRow(keepRatio_);
     form->addRow(OkCancel(this));
     ApplyTexts(135, this);

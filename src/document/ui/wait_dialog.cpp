@@ -14,7 +14,7 @@ CWaitDialog::CWaitDialog(QWidget* parent)
     setObjectName(QStringLiteral("dlg183"));
     setWindowModality(Qt::WindowModal);
     label_ = new QLabel(this);
-    label_->setObjectName(QStringLiteral("c1000"));
+    label_->setObjectName(QStringLiteral("c1088"));
     label_->setMinimumWidth(220);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
