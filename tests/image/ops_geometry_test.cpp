@@ -1,6 +1,7 @@
 // Mirroring, right-angle turns, turning by any angle and cropping, checked by where pixels end up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -213,6 +214,68 @@ TEST(RotateByAngle, SmallAngleMovesAPointToItsAnalyticPlace) {
             EXPECT_EQ(img.PixelColor(img.Width() - 1, img.Height() - 1), (Rgb{0, 0, 255}));
         }
         EXPECT_EQ(img.PixelColor(img.Width() / 2, img.Height() / 2), (Rgb{255, 255, 255}));
+    }
+}
+
+TEST(RotateByAngle, EveryPixelIsTheBilinearMixOfItsFourSourceNeighbours) {
+    // Noise, so that a pixel taken from the wrong neighbours or filled where it should be mixed (or mixed
+    // where it should be filled) is far off. The reference works in double precision; the turn quantises
+    // positions and weights to 1/256 of a pixel, worth at most 2 levels here.
+    struct Row {
+        uint32_t w, h, bpp;
+        float degrees;
+        bool keepSize;
+    };
+    const Row rows[] = {
+        {37, 23, 24, 7.0f, false}, {37, 23, 8, -7.0f, false},  {64, 40, 24, 1.3f, true},
+        {64, 40, 8, 33.0f, false}, {5, 90, 24, -61.0f, false}, {90, 5, 8, 100.0f, false},
+        {2, 2, 24, 45.0f, false},  {1, 7, 8, 20.0f, true},     {101, 77, 24, -170.0f, false},
+    };
+    for (const Row& r : rows) {
+        RasterImage img(r.w, r.h, r.bpp, kFormatBmp);
+        uint32_t seed = r.w * 31 + r.h;
+        auto next = [&seed] { return static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
+        if (r.bpp == 8) img.SetGrayPalette();
+        for (uint32_t y = 0; y < r.h; ++y)
+            for (uint32_t x = 0; x < r.w; ++x)
+                if (r.bpp == 24)
+                    img.SetPixelColor(x, y, Rgb{next(), next(), next()});
+                else
+                    img.SetPixelIndex(x, y, next());
+        img.SetBackgroundColor(Rgb{10, 200, 30});
+        img.SetBackgroundIndex(77);  // used by the grey image only
+        const RasterImage src(img);
+        ASSERT_TRUE(img.RotateByAngle(r.degrees, true, r.keepSize));
+        const Rgb background = r.bpp == 24 ? Rgb{10, 200, 30} : Rgb{77, 77, 77};
+
+        const double a = r.degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
+        const double nw = img.Width(), nh = img.Height();
+        int worst = 0;
+        for (uint32_t y = 0; y < img.Height(); ++y) {
+            for (uint32_t x = 0; x < img.Width(); ++x) {
+                // Rows count from the bottom: the inverse turn is anticlockwise in these coordinates.
+                const double dx = x + 0.5 - nw / 2, dy = y + 0.5 - nh / 2;
+                const double sx = c * dx - s * dy + r.w / 2.0 - 0.5, sy = s * dx + c * dy + r.h / 2.0 - 0.5;
+                const double x0 = std::floor(sx), y0 = std::floor(sy), fx = sx - x0, fy = sy - y0;
+                double mix[3] = {};
+                for (int k = 0; k < 4; ++k) {
+                    const double nx = x0 + (k & 1), ny = y0 + (k >> 1);
+                    const double weight = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+                    const Rgb v =
+                        src.IsInside(static_cast<int64_t>(nx), static_cast<int64_t>(ny)) && nx >= 0 && ny >= 0
+                            ? src.PixelColor(static_cast<int64_t>(nx), static_cast<int64_t>(ny))
+                            : background;
+                    mix[0] += weight * v.r;
+                    mix[1] += weight * v.g;
+                    mix[2] += weight * v.b;
+                }
+                const Rgb got = img.PixelColor(x, y);
+                worst = std::max({worst, static_cast<int>(std::lround(std::fabs(mix[0] - got.r))),
+                                  static_cast<int>(std::lround(std::fabs(mix[1] - got.g))),
+                                  static_cast<int>(std::lround(std::fabs(mix[2] - got.b)))});
+            }
+        }
+        EXPECT_LE(worst, 2) << r.w << "x" << r.h << "x" << r.bpp << " turned " << r.degrees;
     }
 }
 
