@@ -104,6 +104,29 @@ bool Cursor(const QString& path) {
     return image.save(path, "PNG");
 }
 
+// The program's icon: the camera on a rounded tile.
+bool Icon(const QString& path) {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, QColor(86, 160, 246));
+    g.setColorAt(1, QColor(36, 104, 200));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRoundedRect(QRectF(12, 22, 40, 28), 5, 5);
+    p.drawRect(QRectF(24, 16, 16, 8));
+    p.setBrush(QColor(36, 104, 200));
+    p.drawEllipse(QPointF(32, 36), 9, 9);
+    p.setBrush(QColor(214, 234, 252));
+    p.drawEllipse(QPointF(32, 36), 5, 5);
+    p.end();
+    return image.save(path, "PNG");
+}
+
 bool Skin(const QString& path) {
     QImage image(8, 96, QImage::Format_RGB888);
     QPainter p(&image);
@@ -139,6 +162,7 @@ int main(int argc, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out + "/bitmap");
     QDir().mkpath(out + "/cursor");
+    QDir().mkpath(out + "/icon");
 
     const auto main = Buttons(toolbars, 128);
     const auto second = Buttons(toolbars, 186);
@@ -154,5 +178,6 @@ int main(int argc, char** argv) {
     ok &= Strip(second, QSize(16, 16), 16, Variant::Normal, out + "/bitmap/186.bmp");
     ok &= Strip(menu, QSize(16, 16), 16, Variant::Normal, out + "/bitmap/170.bmp");
     ok &= Cursor(out + "/cursor/175.png");
+    ok &= Icon(out + "/icon/128.png");
     return ok ? 0 : 1;
 }

@@ -38,6 +38,8 @@ class ResultPaneInterface {
   public:
     virtual ~ResultPaneInterface() = default;
     virtual void SetResultText(const QString& text) = 0;
+    // The shown (possibly edited) text.
+    virtual QString ShownText() const { return {}; }
 };
 
 // Factories by which the program registers the real document and pane views. Kinds without a factory get

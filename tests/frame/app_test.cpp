@@ -245,6 +245,20 @@ TEST_F(LanguageChangeTest, NoKeepsTheInterfaceButTheFileAlreadyHoldsTheNewCode) 
     EXPECT_EQ(app.Commands().State(32880)->checked, false);
 }
 
+TEST_F(LanguageChangeTest, RestartThatCannotStartShowsTheErrorBoxAndGoesOn) {
+    CVellocApp& app = TestShell::App();
+    app.SetRestartProgram(TestShell::ProgramFolder() + "no-such-program");
+    TestShell::Answer() = [](const MessageRequest&) { return int(kIdYes); };
+    app.Commands().Execute(32866);
+    EXPECT_EQ(LanguageOnDisk(), u"cht");
+    ASSERT_EQ(TestShell::Messages().size(), 2u);
+    EXPECT_EQ(TestShell::Messages()[1].icon, MessageIcon::Stop);
+    EXPECT_EQ(QString::fromStdU16String(TestShell::Messages()[1].text).section('\n', 0, 0), "CreateProcess");
+    EXPECT_FALSE(app.Restarting());
+    EXPECT_TRUE(app.Host()->Window()->isVisible());
+    app.SetRestartProgram({});
+}
+
 TEST_F(LanguageChangeTest, YesStartsANewInstanceWithMinusRAndCloses) {
     QTemporaryDir dir;
     const QString marker = dir.filePath("started");

@@ -188,6 +188,7 @@ TEST(ResourceSets, ToolbarBitmapsHoldOneImagePerButton) {
             EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(77, 176, 236)) << bitmap;
         }
     }
+    EXPECT_FALSE(set->Icon(128).isNull());
     EXPECT_TRUE(set->HasCursor(175));
     EXPECT_EQ(set->Cursor(175).hotSpot(), QPoint(16, 16));
 }

@@ -120,6 +120,12 @@ QImage ResourceSet::Bitmap(int id) const {
     return QImage(Path(QStringLiteral("bitmap/%1.bmp").arg(id)));
 }
 
+QIcon ResourceSet::Icon(int id) const {
+    const QString path = Path(QStringLiteral("icon/%1.png").arg(id));
+    if (!loaded_ || !QFile::exists(path)) return {};
+    return QIcon(QPixmap(path));
+}
+
 bool ResourceSet::HasCursor(int id) const {
     return loaded_ && QFile::exists(Path(QStringLiteral("cursor/%1.png").arg(id)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QIcon>
 #include <QImage>
 #include <QJsonObject>
 #include <QString>
@@ -51,6 +52,8 @@ class ResourceSet {
     std::vector<int> ToolBar(int id) const;
     // A bitmap resource as stored (24-bit, transparent parts in RGB 77, 176, 236); null when missing.
     QImage Bitmap(int id) const;
+    // An icon resource (128 is the program's); null when missing.
+    QIcon Icon(int id) const;
     // A cursor resource; the arrow when missing.
     QCursor Cursor(int id) const;
     bool HasCursor(int id) const;

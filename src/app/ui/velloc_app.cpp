@@ -130,14 +130,16 @@ bool CVellocApp::InitInstance() {
     if (!hostFactory_) return false;
     host_ = hostFactory_(*this);
     if (!host_) return false;
-    if (!ProcessCommandLine()) return false;
 
     QWidget* window = host_->Window();
     window->setAcceptDrops(true);
     // Without a window manager "maximised" is only a hint: start at the size of the screen's work area.
     if (QScreen* screen = window->screen()) window->resize(screen->availableGeometry().size());
     window->showMaximized();
-    return true;
+    // A file named on the command line opens once the views have their real size (the document fits the
+    // zoom to its view). A file that cannot be opened still ends start-up.
+    processEvents();
+    return ProcessCommandLine();
 }
 
 bool CVellocApp::LoadLanguage() {
@@ -150,6 +152,7 @@ bool CVellocApp::LoadLanguage() {
     languageIndex_ = language->index;
     languageCode_ = QString::fromStdU16String(stored);
     resources_ = std::move(resources);
+    setWindowIcon(resources_->Icon(128));
     return true;
 }
 

@@ -27,6 +27,11 @@ class MainFrameAdapter : public DocFrame {
         if (frame_) frame_->SetPresetArea(flag);
     }
     QWidget* Window() override { return frame_; }
+    QString ResultText() const override {
+        if (!frame_) return {};
+        auto* result = dynamic_cast<ResultPaneInterface*>(frame_->ResultPane());
+        return result ? result->ShownText() : QString();
+    }
     void ShowResultText(const QString& text) override {
         if (!frame_) return;
         if (auto* result = dynamic_cast<ResultPaneInterface*>(frame_->ResultPane()))

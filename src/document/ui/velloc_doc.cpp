@@ -172,7 +172,10 @@ bool CVellocDoc::ShowImageFile(const QString& path) {
 bool CVellocDoc::SaveModified() {
     if (frame_ && !path_.isEmpty()) {
         const QString text = frame_->ResultText();
-        if (!text.isEmpty() || results_.contains(path_)) results_[path_] = text;
+        if (text.isEmpty())
+            results_.remove(path_);  // an emptied result view forgets the image's text
+        else
+            results_[path_] = text;
     }
     if (undo_.Position() > 0) {
         const int answer = AskString(kMsgSaveChanges, MessageButtons::YesNo, MessageIcon::Question,

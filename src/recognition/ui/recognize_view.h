@@ -20,6 +20,7 @@ class CRecognizeView : public QPlainTextEdit, public ResultPaneInterface {
     void SetResultText(const QString& text) override;
     // The shown text, with "\r\n" line ends.
     QString ResultText() const;
+    QString ShownText() const override { return ResultText(); }
     // Shows the text stored for an image path, or nothing when none is stored.
     void ShowStored(const QMap<QString, QString>& results, const QString& path);
     // Keeps the shown (possibly edited) text under the image path; an empty text removes the entry.
