@@ -12,7 +12,8 @@ AppParts::Registry& AppParts::Get() {
 DocumentInterface* AppParts::CreateDocument(QObject* parent) {
     DocumentInterface* document = Get().document ? Get().document(parent) : nullptr;
     if (!document) document = new PlaceholderDocument(parent);
-    for (const auto& hook : Get().documentHooks) hook(document);
+    for (const auto& hook : Get().documentHooks)
+        hook(document);
     return document;
 }
 
