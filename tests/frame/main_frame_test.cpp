@@ -4,11 +4,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include "app_parts.h"
@@ -269,6 +273,27 @@ TEST_F(MainFrameTest, RecentFilesSubmenu) {
     EXPECT_TRUE(recent.Empty());
     frame_->RecentFilesChanged();  // the application tells its own frame; this one is the test's
     ASSERT_EQ(menu->actions().size(), 1);
+}
+
+TEST_F(MainFrameTest, DroppedFilesOpenInTurnAndNameTheTitle) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.png"), second = dir.filePath("second.jpg");
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(dir.filePath("missing.bmp")),
+                  QUrl::fromLocalFile(second)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame_.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame_.get(), &drop);
+    EXPECT_EQ(document_->Path(), second);
+    EXPECT_EQ(frame_->windowTitle(), TestShell::App().LoadString(57344) + " - second.jpg");
+    // The missing file was reported by the document and did not stop the others.
+    EXPECT_EQ(TestShell::MessageIds(), std::vector<int>{-1});
 }
 
 TEST_F(MainFrameTest, ThreadEventsReachTheHost) {
