@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark and accuracy run, each printing its ratios against the peer it is
+# measured with. Installs the benchmark-only packages (OpenCV) first. Results go to stdout; a summary of
+# each program's closing lines is easiest read with: bench/run-all.sh 2>&1 | tee bench.log
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+./scripts/install-deps.sh scripts/packages-bench.txt
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+build=build
+testdata=../shared/testdata
+
+run() { echo; echo "=== $*"; "$@"; }
+run "$build/bench/image_ops_bench"
+run "$build/bench/image_codecs_bench"
+run "$build/bench/bench_thumbnails"
+run "$build/bench/photo_quality" --photos "$testdata/photos"
+run "$build/bench/ocr_speed_bench"
+run python3 bench/ocr_accuracy.py --program-dir "$build/velloc" --testdata "$testdata"
