@@ -2,11 +2,13 @@
 // text, fields, the page angle, the bilevel picture, code conversion and the version.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "code_page.h"
 #include "kv_engine.h"
@@ -145,6 +147,43 @@ TEST(EngineRecognition, CutsALineAtAWideGapAndPacksTheBilevelPicture) {
     EXPECT_GT(inkInFirstField, 500);
     EXPECT_EQ(inkInGap, 0);
     KV_freeBField(engine.handle, head, 0);
+}
+
+TEST(EngineRecognition, EnlargedSmallPrintComesBackInTheImagesCoordinates) {
+    const std::string dir = testing::TempDir() + "kv_enlarge";
+    std::filesystem::create_directories(dir);
+    const std::string config = dir + "/enlarge.cfg";
+    std::ofstream(config) << "[1]\ntesseract = eng\ncodepage = ascii\nenlarge_below = 500\n";
+    const RasterImage page = RenderText({{"SMALL PRINT HERE", 40, 40}, {"TOTAL", 700, 40}}, 900, 100);
+    std::vector<std::array<int, 4>> boxes[2];
+    std::string texts[2];
+    for (int enlarged = 0; enlarged < 2; ++enlarged) {
+        KV_HANDLE handle = nullptr;
+        ASSERT_NE(KV_StartOCR(&handle, EngineDataDir().c_str(),
+                              enlarged ? config.c_str() : EngineConfigFile().c_str(), 1, 3),
+                  0);
+        Image img(900, 100);
+        Fill(img.image, page);
+        BField* head = nullptr;
+        ASSERT_NE(KV_DoImageOCR(handle, img.image, &head), 0);
+        texts[enlarged] = Texts(head);
+        for (const BField* f = head; f; f = f->next)
+            boxes[enlarged].push_back({f->left, f->top, f->right, f->bottom});
+        // The bilevel picture is packed at the image's own size and holds the print.
+        int ink = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 900; ++x)
+                ink += (img.image->rows[y][x / 8] >> (7 - x % 8)) & 1;
+        EXPECT_GT(ink, 300);
+        KV_freeBField(handle, head, 0);
+        KV_CloseOCR(&handle);
+    }
+    EXPECT_EQ(texts[0], "SMALL PRINT HERE|TOTAL|");
+    EXPECT_EQ(texts[1], texts[0]);
+    ASSERT_EQ(boxes[1].size(), boxes[0].size());
+    for (size_t i = 0; i < boxes[0].size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(boxes[1][i][k], boxes[0][i][k], 2) << "field " << i << " side " << k;
 }
 
 TEST(EngineRecognition, ReportsTheAngleThatLevelsATurnedPage) {
