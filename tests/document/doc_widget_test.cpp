@@ -349,3 +349,20 @@ TEST_F(DocWidgets, SaveModifiedAsksWithThePathAndEmptiesTheHistory) {
     EXPECT_EQ(messages.asked.size(), 2u);
     EXPECT_FALSE(Enabled(kCmdUndo));
 }
+
+// A file shown while a command runs (a button code from outside) is not overwritten by the result that
+// belongs to the previous image.
+TEST_F(DocWidgets, AResultForAnImageThatIsGoneIsDropped) {
+    ASSERT_TRUE(doc.OpenDocumentFile(WriteImage(Path("wide.png"), 60, 20, kFormatPng)));
+    const QString other = WriteImage(Path("square.png"), 30, 30, kFormatPng);
+    int finished = 0;
+    QObject::connect(&doc, &CVellocDoc::commandFinished, [&](int) { ++finished; });
+    ASSERT_TRUE(doc.Commands().Execute(kCmdRotateRight));
+    ASSERT_TRUE(doc.ShowImageFile(other));
+    ASSERT_TRUE(WaitFor([&] { return finished == 1; }));
+    EXPECT_FALSE(doc.Busy());
+    EXPECT_EQ(doc.PathName(), other);
+    EXPECT_EQ(doc.Image()->Width(), 30u);
+    EXPECT_EQ(doc.Image()->Height(), 30u);
+    EXPECT_FALSE(Enabled(kCmdUndo));
+}

@@ -23,6 +23,7 @@ void CVellocDoc::RunImageCommand(int id) {
     if (busy_ || !HasImage() || !IsImageCommand(id)) return;
     busy_ = true;
     pending_ = id;
+    commandGeneration_ = loadGeneration_;
     undo_.Push(image_.get());
     // The worker owns its copy until the UI thread takes the result; the image the view draws stays
     // untouched meanwhile.
@@ -45,6 +46,14 @@ void CVellocDoc::RunImageCommand(int id) {
 void CVellocDoc::OnCommandDone() {
     const CommandResult out = watcher_->result();
     const int id = pending_;
+    if (commandGeneration_ != loadGeneration_) {
+        // Another file was put in place meanwhile (a button code from outside, the command line): the
+        // result belongs to the image that is gone.
+        busy_ = false;
+        if (wait_) wait_->Finish();
+        emit commandFinished(id);
+        return;
+    }
     // The image keeps whatever the operation left (a failing operation leaves it unchanged).
     image_ = std::make_unique<RasterImage>(std::move(*out.image));
     busy_ = false;

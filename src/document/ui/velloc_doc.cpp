@@ -94,6 +94,7 @@ bool CVellocDoc::ImageExceedsView() const {
 
 // The steps shared by opening and showing a file once the new image is in place.
 void CVellocDoc::AfterLoad() {
+    ++loadGeneration_;
     const QSize client = view_ ? view_->ClientSize() : QSize(0, 0);
     zoom_ =
         HasImage() ? FitZoomOnOpen(image_->Width(), image_->Height(), client.width(), client.height()) : 1.0f;
@@ -121,6 +122,7 @@ bool CVellocDoc::OpenDocumentFile(const QString& path) {
     if (!image->IsValid()) {
         ShowFixedText(QStringLiteral("The picture does not exist, has been removed."));
         image_.reset();
+        ++loadGeneration_;
         ImageReplaced();
         return false;
     }
@@ -143,6 +145,7 @@ bool CVellocDoc::ShowImageFile(const QString& path) {
     if (path.isEmpty()) {
         if (undo_.Position() > 0) SaveModified();
         image_.reset();
+        ++loadGeneration_;
         undo_.Clear();
         const QStringList fields = ResString(kStrTitle).split(QLatin1Char('\n'));
         path_ = fields.value(1);

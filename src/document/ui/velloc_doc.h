@@ -155,6 +155,10 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     int tool_ = 0;
     bool busy_ = false;
     int pending_ = 0;
+    // Counts the images put in place by open and show; a command's result is applied only to the image
+    // it was started on.
+    quint64 loadGeneration_ = 0;
+    quint64 commandGeneration_ = 0;
     ImageCommandParams params_;
     bool autoCapture_ = false;
     ImageFileList files_;
