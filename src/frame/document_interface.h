@@ -26,6 +26,9 @@ class DocumentInterface : public QObject, public CommandOwner {
     virtual bool SaveModified() = 0;
     // True while the document holds an image (button codes and many commands depend on it).
     virtual bool HasImage() const = 0;
+    // The document's name for the title bar (the file name of its path); empty keeps the frame's title as
+    // the frame last set it. Read by the frame whenever it refreshes the command states.
+    virtual QString Title() const { return {}; }
     // Called once, right after the main frame and its panes exist and before it is shown.
     virtual void OnFrameCreated(CMainFrame* frame) { (void)frame; }
     // Thread event 2025: a background image operation with this command id finished.

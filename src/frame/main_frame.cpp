@@ -207,6 +207,13 @@ void CMainFrame::CreateMenus() {
     menu_ = new TrimMenu(this);
     menu_->LoadMenu(*res, 128, menuBar(), [this](int id) { return router_->ActionFor(id); });
     menu_->LoadToolbarImages(*res, 168, 170);
+    // Fly-by help in the status bar and tooltips for the menu commands.
+    for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int id = CommandRouter::CommandId(action);
+        if (id == 0) continue;
+        action->setStatusTip(res->CommandPrompt(id));
+        action->setToolTip(res->CommandTip(id));
+    }
     for (QMenu* popup : menu_->Popups())
         connect(popup, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
     // Shortcuts work while no menu is open.

@@ -34,6 +34,10 @@ void PlaceholderResultView::SetResultText(const QString& text) {
     update();
 }
 
+QString PlaceholderDocument::Title() const {
+    return QFileInfo(path_).fileName();
+}
+
 bool PlaceholderDocument::OpenDocumentFile(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         ShowMessage(u"The picture does not exist, has been removed.", MessageButtons::Ok, MessageIcon::None,

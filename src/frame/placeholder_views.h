@@ -53,6 +53,7 @@ class PlaceholderDocument : public DocumentInterface {
     bool OpenDocumentFile(const QString& path) override;
     bool SaveModified() override { return true; }
     bool HasImage() const override { return false; }
+    QString Title() const override;
     CommandTable& Commands() override { return commands_; }
     const QString& Path() const { return path_; }
 
