@@ -24,6 +24,8 @@ class BatchRecognitionRunner : public QObject {
     ~BatchRecognitionRunner() override;
 
     bool Running() const { return watcher_.isRunning(); }
+    // The window the wait dialog is modal to.
+    void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
     // Starts a batch; false (nothing started) while one runs. exportMode is handed to the first page.
     bool Start(BatchRequest request, int exportMode);
 
