@@ -138,8 +138,7 @@ TEST(Startup, SecondInstanceButtonCodesAndRestartFlag) {
 
     // When the first instance ends, the restarted one takes over the name and serves the buttons.
     ProgramFolder::Stop(*first);
-    QTest::qWait(1500);
-    EXPECT_EQ(folder.Run({"--button", "4"}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folder.Run({"--button", "4"}).exitCode == 0; }, 15000));
     QString thirdLog;
     EXPECT_TRUE(ProgramFolder::WaitForLog(third, thirdLog, "message 61453: ")) << thirdLog.toStdString();
     ProgramFolder::Stop(third);
