@@ -3,10 +3,9 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include "batch_recognition.h"
-
-class QWidget;
 
 namespace velloc {
 
