@@ -74,6 +74,7 @@ void RecognitionController::StartBatch(int language) {
     if (CThumbView* strip = doc_.Strip())
         for (long index : strip->SelectedIndexes())
             request.paths.push_back(doc_.Files().PathOf(index));
+    runner_.SetDialogParent(WindowOf(doc_));
     runner_.Start(std::move(request), 0);
 }
 
