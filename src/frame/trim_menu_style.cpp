@@ -76,7 +76,8 @@ QSize TrimMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
         const mm::Size s = mm::MeasureItem(true, 0, 0);
-        return {s.width, s.height};
+        // The popup gives every item its full width; a width of 0 would make it drop the separator.
+        return {std::max(s.width, 1), s.height};
     }
     const QFontMetrics fm(item->font);
     const int barHeight = MenuBarHeight(item->font);

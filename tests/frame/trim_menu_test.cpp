@@ -32,6 +32,10 @@ class TrimMenuTest : public ::testing::Test {
             return action;
         }));
     }
+    void TearDown() override {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
     QMenu* Popup(int index) const { return menu_->Popups().at(index); }
 
     ResourceSet set_;
@@ -108,6 +112,8 @@ TEST_F(TrimMenuTest, MenuCharacterRunsTheFirstItemWithThatMnemonic) {
         EXPECT_EQ(total, row.command != 0 ? 1 : 0) << row.typed.toLatin1();
     }
     // The mnemonic of a popup item opens that submenu and runs nothing.
+    file->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
     triggered_.clear();
     EXPECT_TRUE(menu_->MenuChar(file, 'e'));
     EXPECT_TRUE(triggered_.empty());
@@ -116,7 +122,6 @@ TEST_F(TrimMenuTest, MenuCharacterRunsTheFirstItemWithThatMnemonic) {
         if (action->menu() && action->text().contains(QStringLiteral("&Export"))) exportMenu = action->menu();
     ASSERT_NE(exportMenu, nullptr);
     EXPECT_TRUE(exportMenu->isVisible());
-    exportMenu->close();
 }
 
 TEST_F(TrimMenuTest, TypedCharacterWithoutMnemonicLeavesThePopupOpen) {
@@ -129,6 +134,22 @@ TEST_F(TrimMenuTest, TypedCharacterWithoutMnemonicLeavesThePopupOpen) {
     QTest::keyClick(edit, Qt::Key_U);  // &Undo
     EXPECT_FALSE(edit->isVisible());
     EXPECT_EQ(triggered_[57643], 1);
+}
+
+TEST_F(TrimMenuTest, ShownPopupHasThreePixelSeparatorsAndItemsOfTheMeasuredHeight) {
+    if (!TrimMenuStyle::FlatLook()) GTEST_SKIP() << "palette display: classic look";
+    QMenu* file = Popup(0);
+    file->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    const int itemHeight = std::max(23, TrimMenuStyle::MenuBarHeight(file->font()));
+    int separators = 0;
+    for (QAction* action : file->actions()) {
+        const QRect r = file->actionGeometry(action);
+        EXPECT_EQ(r.height(), action->isSeparator() ? 3 : itemHeight) << action->text().toStdString();
+        separators += action->isSeparator();
+    }
+    EXPECT_GE(separators, 3);
+    file->close();
 }
 
 TEST_F(TrimMenuTest, PopupInitialisationGivesNewItemsRecords) {
