@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "raster_image.h"
+#include "row_bands.h"
 
 using velloc::RasterImage;
 
@@ -219,6 +220,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
+    velloc::SetOperationThreads(1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Input();

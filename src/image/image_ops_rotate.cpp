@@ -1,11 +1,13 @@
 // Turning by any angle: bilinear interpolation, background fill, right angles done exactly.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "image_ops_util.h"
+#include "row_bands.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -145,34 +147,38 @@ inline void InsidePixels<3>(const ops::Plane& src, int64_t fx, int64_t fy, int64
 #endif
 
 // Bilinear turn of a plane with C bytes per pixel; pixels outside the source take `background`.
-// Reports progress per row through `img` and stops (false) when its escape flag is set. Each row is
-// split into the span whose neighbours all lie inside the source and the edges on either side.
+// Reports progress through `img` and stops (false) when its escape flag is set. Each row is split into
+// the span whose neighbours all lie inside the source and the edges on either side. Rows are independent,
+// so bands of them run on several threads (see row_bands.h); the result does not depend on the split.
 template <int C>
 bool TurnPlaneBilinear(const ops::Plane& src, const ops::Plane& dst, const InverseMap& map,
                        const uint8_t* background, RasterImage* img) {
     const int64_t stepX = std::llround(std::ldexp(map.cosA, 32));
     const int64_t stepY = std::llround(std::ldexp(map.sinA, 32));
     const int64_t limitX = (int64_t{src.width} - 1) << 32, limitY = (int64_t{src.height} - 1) << 32;
-    for (int y = 0; y < dst.height; ++y) {
-        if (img) {
-            if (img->Escape()) return false;
-            img->SetProgress(static_cast<int>(int64_t{y} * 100 / dst.height));
+    std::atomic<int> rowsDone{0};
+    return ForEachRowBand(dst.height, 64, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            if (img) {
+                if (img->Escape()) return false;
+                img->SetProgress(static_cast<int>(int64_t{rowsDone.fetch_add(1)} * 100 / dst.height));
+            }
+            int64_t fx, fy;
+            map.RowStart(y, fx, fy);
+            int64_t loX, hiX, loY, hiY;
+            SpanWithin(fx, stepX, limitX, dst.width, loX, hiX);
+            SpanWithin(fy, stepY, limitY, dst.width, loY, hiY);
+            const int64_t lo = std::max(loX, loY);
+            const int64_t hi = std::max(lo, std::min(hiX, hiY));
+            uint8_t* d = dst.bits + static_cast<size_t>(y) * dst.stride;
+            for (int64_t x = 0; x < lo; ++x)
+                EdgePixel<C>(src, fx + x * stepX, fy + x * stepY, background, d + x * C);
+            InsidePixels<C>(src, fx + lo * stepX, fy + lo * stepY, stepX, stepY, d + lo * C, hi - lo);
+            for (int64_t x = hi; x < dst.width; ++x)
+                EdgePixel<C>(src, fx + x * stepX, fy + x * stepY, background, d + x * C);
         }
-        int64_t fx, fy;
-        map.RowStart(y, fx, fy);
-        int64_t loX, hiX, loY, hiY;
-        SpanWithin(fx, stepX, limitX, dst.width, loX, hiX);
-        SpanWithin(fy, stepY, limitY, dst.width, loY, hiY);
-        const int64_t lo = std::max(loX, loY);
-        const int64_t hi = std::max(lo, std::min(hiX, hiY));
-        uint8_t* d = dst.bits + static_cast<size_t>(y) * dst.stride;
-        for (int64_t x = 0; x < lo; ++x)
-            EdgePixel<C>(src, fx + x * stepX, fy + x * stepY, background, d + x * C);
-        InsidePixels<C>(src, fx + lo * stepX, fy + lo * stepY, stepX, stepY, d + lo * C, hi - lo);
-        for (int64_t x = hi; x < dst.width; ++x)
-            EdgePixel<C>(src, fx + x * stepX, fy + x * stepY, background, d + x * C);
-    }
-    return true;
+        return true;
+    });
 }
 
 // Whether the corners of a w x h image turned by -angle about the origin lie within `tolerance` of

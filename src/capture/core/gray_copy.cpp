@@ -1,8 +1,12 @@
 // The grey working copy of a photograph, made band by band.
 #include "gray_copy.h"
 
+#include "row_bands.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace velloc {
@@ -27,19 +31,30 @@ bool MakeGrayCopy(const RasterImage& photo, GrayCopy& copy) {
     if (!copy.pixels) return false;
     copy.view = {copy.pixels.get(), w, h, w};
 
+    // Threads take contiguous runs of rows (row_bands.h); each keeps its own histogram, added up at the end,
+    // so the copy and the histogram do not depend on the split.
     const uint32_t bandRows = std::clamp<uint32_t>(kBandBytes / std::max<uint32_t>(photo.Stride(), 1), 1, h);
-    RasterImage band;
-    for (uint32_t y0 = 0; y0 < h; y0 += bandRows) {
-        const uint32_t rows = std::min(bandRows, h - y0);
-        if (!band.Create(w, rows, photo.Bpp(), photo.Format())) return false;
-        if (photo.NumColors())
-            std::memcpy(band.Palette(), photo.Palette(), photo.NumColors() * sizeof(PaletteEntry));
-        std::memcpy(band.Bits(), photo.Row(y0), static_cast<size_t>(photo.Stride()) * rows);
-        if (!band.ToGray()) return false;
-        AddToHistogram(copy.histogram, band.Bits(), w, rows, band.Stride());
-        for (uint32_t y = 0; y < rows; ++y)
-            std::memcpy(copy.pixels.get() + static_cast<size_t>(y0 + y) * w, band.Row(y), w);
-    }
+    std::mutex merge;
+    const bool ok = ForEachRowBand(static_cast<int>(h), 256, [&](int first, int last) {
+        GrayHistogram histogram{};
+        RasterImage band;
+        for (uint32_t y0 = static_cast<uint32_t>(first); y0 < static_cast<uint32_t>(last); y0 += bandRows) {
+            const uint32_t rows = std::min(bandRows, static_cast<uint32_t>(last) - y0);
+            if (!band.Create(w, rows, photo.Bpp(), photo.Format())) return false;
+            if (photo.NumColors())
+                std::memcpy(band.Palette(), photo.Palette(), photo.NumColors() * sizeof(PaletteEntry));
+            std::memcpy(band.Bits(), photo.Row(y0), static_cast<size_t>(photo.Stride()) * rows);
+            if (!band.ToGray()) return false;
+            AddToHistogram(histogram, band.Bits(), w, rows, band.Stride());
+            for (uint32_t y = 0; y < rows; ++y)
+                std::memcpy(copy.pixels.get() + static_cast<size_t>(y0 + y) * w, band.Row(y), w);
+        }
+        std::lock_guard lock(merge);
+        for (size_t k = 0; k < histogram.size(); ++k)
+            copy.histogram[k] += histogram[k];
+        return true;
+    });
+    if (!ok) return false;
     return true;
 }
 
