@@ -104,11 +104,19 @@ void CVellocView::paintEvent(QPaintEvent* event) {
         p.fillRect(clip, QBrush(QColor(191, 191, 191), Qt::DiagCrossPattern));
         const QImage& shown = doc_.Shown();
         if (!shown.isNull()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            if (doc_.Zoom() != 1.0f)
+            if (doc_.Zoom() < 1.0f) {
+                // Reduced views are filtered, so that text stays readable; enlarged ones show the pixels.
+                if (reducedKey_ != shown.cacheKey() || reduced_.size() != scrollSize_) {
+                    reduced_ = shown.scaled(scrollSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    reducedKey_ = shown.cacheKey();
+                }
+                p.drawImage(-scroll, reduced_);
+            } else if (doc_.Zoom() != 1.0f) {
+                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
                 p.drawImage(QRect(-scroll, scrollSize_), shown);
-            else
+            } else {
                 p.drawImage(-scroll, shown);
+            }
         }
         tracker_.Draw(p);
         DrawAnts(p);

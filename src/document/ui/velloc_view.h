@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -68,6 +69,9 @@ class CVellocView : public QAbstractScrollArea {
     bool stampReady_ = false;
     QRect stampRect_;  // image coordinates, grown by 5 pixels
     QSize scrollSize_{100, 100};
+    // The shown image scaled down smoothly for the current zoom (below 100 %), made once per image and size.
+    QImage reduced_;
+    qint64 reducedKey_ = 0;
 };
 
 }  // namespace velloc
