@@ -88,16 +88,25 @@ PooledRecognizer RecognizerPool::Acquire(const std::string& dataPath, const Lang
         code = KV_ERR_DATA;
         return {};
     }
-    // Loading trained data takes long; it is done outside the lock.
+    // Loading trained data takes long; it is done outside the pool's lock, but one start at a time: the
+    // recogniser's start sets process-wide parameters.
+    static auto* startMutex = new std::mutex;
+    std::lock_guard startLock(*startMutex);
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     std::vector<std::string> names, values;
     for (const auto& [name, value] : setup.variables) {
         names.push_back(name);
         values.push_back(value);
     }
-    // Messages of the recogniser go nowhere: failures come back through KV_GetLastErr.
-    names.push_back("debug_file");
-    values.push_back("/dev/null");
+    // Messages of the recogniser go nowhere: failures come back through KV_GetLastErr. The setting is
+    // process-wide and read by every recognition, so it is made once, by the first start, before any
+    // recogniser can run.
+    static bool quiet = false;
+    if (!quiet) {
+        names.push_back("debug_file");
+        values.push_back("/dev/null");
+        quiet = true;
+    }
     if (api->Init(dataPath.c_str(), setup.tesseract.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
                   &values, false) != 0) {
         code = KV_ERR_INIT;
