@@ -74,7 +74,8 @@ PageResult RecognizeOne(Recognizer& recognizer, const std::string& file, int lan
     recognizer.SetImagePath(FromUtf8(file));
     recognizer.SetLanguage(language);
     if (!image.Load(file, FormatByDocumentRule(file))) {
-        r.message = image.LastError();
+        r.message = *image.LastError() ? image.LastError() : "cannot read the image file";
+        r.code = KV_ERR_IMAGE;
         return r;
     }
     r.ok = recognizer.Start(language) &&

@@ -13,10 +13,10 @@ namespace {
 TEST(EngineConfig, ReadsLanguagesWithTheirDataEncodingAndVariables) {
     EngineConfig config;
     std::string error;
-    ASSERT_TRUE(
-        config.Parse("# comment\n\n[2]\nname = Chinese\ntesseract = chi_sim+chi_tra\ncodepage = 936\n"
-                     "set.textord_heavy_nr = 1\n[6]\r\ntesseract=jpn\r\ncodepage=932\r\nenlarge_below = 30\r\n",
-                     error))
+    ASSERT_TRUE(config.Parse(
+        "# comment\n\n[2]\nname = Chinese\ntesseract = chi_sim+chi_tra\ncodepage = 936\n"
+        "set.textord_heavy_nr = 1\n[6]\r\ntesseract=jpn\r\ncodepage=932\r\nenlarge_below = 30\r\n",
+        error))
         << error;
     const LanguageSetup* zh = config.Find(2);
     ASSERT_NE(zh, nullptr);
@@ -85,6 +85,7 @@ TEST(ConvertToTraditional, TurnsGbkSimplifiedIntoBig5TraditionalNeverLonger) {
     const Case cases[] = {
         {u"\u7b80\u4f53\u4e2d\u6587", u"\u7c21\u9ad4\u4e2d\u6587"},  // 简体中文 -> 簡體中文
         {u"\u8fd9\u662f\u4e66 OK", u"\u9019\u662f\u66f8 OK"},        // 这是书 -> 這是書
+        {u"\u4e3a\u4ec0\u4e48", u"\u70ba\u4ec0\u9ebc"},  // 为什么 -> 為什麼, the forms BIG5 holds
         {u"", u""},
     };
     for (const Case& c : cases) {

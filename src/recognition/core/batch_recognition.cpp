@@ -13,8 +13,10 @@ std::u16string RecognizeFile(Recognizer& recognizer, const std::u16string& path,
     recognizer.SetLanguage(language);
     recognizer.SetImagePath(path);
     RasterImage image;
-    if (!image.Load(ToUtf8(path), FormatByDocumentRule(path)))
-        return FailureText(failureText, FromUtf8(image.LastError()), KV_ERR_IMAGE);
+    if (!image.Load(ToUtf8(path), FormatByDocumentRule(path))) {
+        const std::string reason = *image.LastError() ? image.LastError() : "cannot read the image file";
+        return FailureText(failureText, FromUtf8(reason), KV_ERR_IMAGE);
+    }
     if (!recognizer.Start(language) || !recognizer.RecognizePage(image)) {
         std::string message;
         int code = 0;

@@ -68,6 +68,8 @@ std::string ToAscii(std::u16string_view wide) {
     return out;
 }
 
+constexpr char kSimplifiedToTaiwan[] = "s2tw.json";
+
 // The Simplified-to-Traditional converter, opened once for the process. OpenCC finds its configuration
 // in its own data folder.
 class TraditionalConverter {
@@ -87,7 +89,8 @@ class TraditionalConverter {
     }
 
   private:
-    TraditionalConverter() : od_(opencc_open(OPENCC_DEFAULT_CONFIG_SIMP_TO_TRAD)) {}
+    // Taiwan's standard forms: the variants BIG5 holds (为 becomes 為, not 爲).
+    TraditionalConverter() : od_(opencc_open(kSimplifiedToTaiwan)) {}
     ~TraditionalConverter() {
         if (od_ != reinterpret_cast<opencc_t>(-1)) opencc_close(od_);
     }
@@ -120,7 +123,7 @@ bool ConvertToTraditional(std::string& text, std::string& error) {
     std::string traditional;
     if (!TraditionalConverter::Instance().Convert(ToUtf8(NarrowToWide(text, kCodePageChinese)),
                                                   traditional)) {
-        error = "the Simplified-to-Traditional converter (OpenCC " OPENCC_DEFAULT_CONFIG_SIMP_TO_TRAD
+        error = std::string("the Simplified-to-Traditional converter (OpenCC ") + kSimplifiedToTaiwan +
                 ") is not available";
         return false;
     }
