@@ -8,8 +8,11 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "about_dialog.h"
 #include "button_codes.h"
@@ -282,6 +285,33 @@ TEST_F(LanguageChangeTest, YesStartsANewInstanceWithMinusRAndCloses) {
     EXPECT_EQ(started.readAll().trimmed(), QByteArray("-r"));
     QApplication::processEvents();
     EXPECT_FALSE(app.Host()->Window()->isVisible());  // the close was posted to the main window
+}
+
+}  // namespace
+}  // namespace velloc
+
+namespace velloc {
+namespace {
+
+// A worker's message (an engine breakdown, a failed command) is answered on the UI thread, and the
+// worker gets that answer.
+TEST(MessageSinkThreads, WorkerMessagesAreShownByTheUiThread) {
+    TestShell::Messages().clear();
+    QThread* answeredOn = nullptr;
+    TestShell::Answer() = [&](const MessageRequest&) {
+        answeredOn = QThread::currentThread();
+        return int(kIdNo);
+    };
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = ShowMessage(u"from a worker", MessageButtons::YesNo); });
+    for (int i = 0; i < 500 && answer == 0; ++i)
+        QTest::qWait(10);
+    worker.join();
+    TestShell::Answer() = nullptr;
+    EXPECT_EQ(answer.load(), int(kIdNo));
+    EXPECT_EQ(answeredOn, TestShell::App().thread());
+    ASSERT_EQ(TestShell::Messages().size(), 1u);
+    EXPECT_EQ(TestShell::Messages().front().text, u"from a worker");
 }
 
 }  // namespace

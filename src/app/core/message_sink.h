@@ -27,7 +27,8 @@ struct MessageRequest {
 
 // Where every message box of the core goes. The application installs its message-box override at
 // start-up; until then (and in velloc-cli and tests) messages are logged to stderr as
-// "message <id>: <text>" and answered with the default button. Called on the UI thread only.
+// "message <id>: <text>" and answered with the default button. Any thread may call; the application's
+// sink shows the box on the UI thread while the calling worker waits for the answer.
 using MessageSink = std::function<int(const MessageRequest&)>;
 void SetMessageSink(MessageSink sink);
 int ShowMessage(const MessageRequest& request);

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QThread>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,15 @@ CVellocApp::CVellocApp(int& argc, char** argv)
     BuildCommands();
     // Core code's ShowMessage reaches the override from the start; before the language is loaded the box
     // keeps Qt's captions.
-    SetMessageSink([this](const MessageRequest& request) { return MessageBox(request); });
+    // A message from a worker thread (an engine breakdown, a failed image command) is shown by the UI
+    // thread while the worker waits for the answer.
+    SetMessageSink([this](const MessageRequest& request) {
+        if (QThread::currentThread() == thread()) return MessageBox(request);
+        int answer = DefaultAnswer(request.buttons);
+        QMetaObject::invokeMethod(
+            this, [&] { answer = MessageBox(request); }, Qt::BlockingQueuedConnection);
+        return answer;
+    });
 }
 
 CVellocApp::~CVellocApp() {
