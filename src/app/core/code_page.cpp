@@ -3,6 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace velloc {
 namespace {
@@ -22,6 +25,16 @@ class Converter {
   private:
     iconv_t cd_;
 };
+
+// The converter for a pair of charsets, opened once per thread and kept (opening one costs far more than
+// a short conversion). Returns a converter reset to its initial state.
+const Converter& CachedConverter(const char* to, const char* from) {
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> cache;
+    auto& slot = cache[{to, from}];
+    if (!slot) slot = std::make_unique<Converter>(to, from);
+    if (slot->ok()) iconv(slot->get(), nullptr, nullptr, nullptr, nullptr);
+    return *slot;
+}
 
 // Converts in and appends to out; an unconvertible or invalid unit of `step` bytes (or the whole
 // remainder when shorter) is skipped and replaced by `replacement`. Returns false when a character could
@@ -82,7 +95,7 @@ const char* CharsetOrUtf8(unsigned codePage) {
 }
 
 bool ToNarrow(std::u16string_view text, unsigned codePage, std::string& out) {
-    Converter cv(CharsetOrUtf8(codePage), "UTF-16LE");
+    const Converter& cv = CachedConverter(CharsetOrUtf8(codePage), "UTF-16LE");
     if (!cv.ok()) return false;
     const std::string bytes = WideBytes(text);
     return Convert(cv, bytes.data(), bytes.size(), out, Utf16UnitLength, "?");
@@ -121,7 +134,7 @@ bool CanEncode(std::u16string_view text, unsigned codePage) {
 }
 
 std::u16string NarrowToWide(std::string_view text, unsigned codePage) {
-    Converter cv("UTF-16LE", CharsetOrUtf8(codePage));
+    const Converter& cv = CachedConverter("UTF-16LE", CharsetOrUtf8(codePage));
     std::string bytes;
     if (cv.ok()) Convert(cv, text.data(), text.size(), bytes, OneByte, "\xFD\xFF");
     std::u16string out(bytes.size() / 2, u'\0');
