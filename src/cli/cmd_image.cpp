@@ -42,11 +42,11 @@ bool ParseAngle(std::string_view text, float& degrees) {
 using Operation = std::function<bool(RasterImage&)>;
 
 // The operation named by one --op argument, or an empty function when the name or arguments are wrong.
-Operation ParseOperation(const std::string& spec) {
-    const size_t eq = spec.find('=');
-    const std::string name = spec.substr(0, eq);
+Operation ParseOperation(const std::string& opText) {
+    const size_t eq = opText.find('=');
+    const std::string name = opText.substr(0, eq);
     const std::string_view args =
-        eq == std::string::npos ? std::string_view() : std::string_view(spec).substr(eq + 1);
+        eq == std::string::npos ? std::string_view() : std::string_view(opText).substr(eq + 1);
     const bool none = eq == std::string::npos;
     std::vector<long> n;
     if (none && name == "flip") return [](RasterImage& i) { return i.FlipLeftRight(false, true); };
@@ -130,9 +130,9 @@ int RunImage(const std::vector<std::string>& args) {
     RasterImage image;
     if (!image.Load(in, FormatByThreeLetterRule(in)))
         return Fail(in + ": " + (*image.LastError() ? image.LastError() : "cannot open the file"));
-    for (auto& [spec, op] : ops) {
+    for (auto& [opText, op] : ops) {
         image.SetLastError("");
-        if (!op(image)) return Fail(spec + ": " + (*image.LastError() ? image.LastError() : "failed"));
+        if (!op(image)) return Fail(opText + ": " + (*image.LastError() ? image.LastError() : "failed"));
     }
     image.SetLastError("");
     if (!image.Save(out, outFormat))

@@ -50,11 +50,11 @@ void TrimMenu::AddRecord(QAction* action, const ItemRecord& record) {
     records_[action] = record;
 }
 
-QMenu* TrimMenu::BuildPopup(const MenuItemSpec& spec, QWidget* parent, const ActionSource& actions) {
-    auto* menu = new TrimPopup(this, spec.text, parent);
+QMenu* TrimMenu::BuildPopup(const MenuItemSpec& popupItem, QWidget* parent, const ActionSource& actions) {
+    auto* menu = new TrimPopup(this, popupItem.text, parent);
     menu->setStyle(style_.get());
     owned_.emplace_back(menu);
-    for (const MenuItemSpec& item : spec.items) {
+    for (const MenuItemSpec& item : popupItem.items) {
         if (item.separator) {
             QAction* separator = menu->addSeparator();
             AddRecord(separator, ItemRecord{QString(), 0, nullptr, true, -1});
@@ -80,21 +80,21 @@ QMenu* TrimMenu::BuildPopup(const MenuItemSpec& spec, QWidget* parent, const Act
 
 bool TrimMenu::LoadMenu(const ResourceSet& resources, int menuId, QMenuBar* bar,
                         const ActionSource& actions) {
-    const std::vector<MenuItemSpec> specs = resources.Menu(menuId);
-    for (const MenuItemSpec& spec : specs) {
-        QMenu* popup = BuildPopup(spec, bar, actions);
+    const std::vector<MenuItemSpec> popupItems = resources.Menu(menuId);
+    for (const MenuItemSpec& popupItem : popupItems) {
+        QMenu* popup = BuildPopup(popupItem, bar, actions);
         bar->addMenu(popup);
         popups_.push_back(popup);
     }
-    return !specs.empty();
+    return !popupItems.empty();
 }
 
 bool TrimMenu::LoadPopups(const ResourceSet& resources, int menuId, QWidget* parent,
                           const ActionSource& actions) {
-    const std::vector<MenuItemSpec> specs = resources.Menu(menuId);
-    for (const MenuItemSpec& spec : specs)
-        popups_.push_back(BuildPopup(spec, parent, actions));
-    return !specs.empty();
+    const std::vector<MenuItemSpec> popupItems = resources.Menu(menuId);
+    for (const MenuItemSpec& popupItem : popupItems)
+        popups_.push_back(BuildPopup(popupItem, parent, actions));
+    return !popupItems.empty();
 }
 
 bool TrimMenu::LoadToolbarImages(const ResourceSet& resources, int toolbarId, int bitmapId) {

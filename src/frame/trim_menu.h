@@ -68,7 +68,7 @@ class TrimMenu : public QObject {
     TrimMenuStyle* Style() const { return style_.get(); }
 
   private:
-    QMenu* BuildPopup(const MenuItemSpec& spec, QWidget* parent, const ActionSource& actions);
+    QMenu* BuildPopup(const MenuItemSpec& popupItem, QWidget* parent, const ActionSource& actions);
     void AddRecord(QAction* action, const ItemRecord& record);
 
     std::unique_ptr<TrimMenuStyle> style_;
