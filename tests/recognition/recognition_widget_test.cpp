@@ -13,10 +13,10 @@
 #include "config_file.h"
 #include "language_dialog.h"
 #include "program_files.h"
-#include "recognition_wait_dialog.h"
 #include "recognize_view.h"
 #include "recognizer.h"
 #include "text_image.h"
+#include "wait_dialog.h"
 
 namespace velloc {
 namespace {
@@ -53,7 +53,7 @@ TEST(RecognizeView, UsesElevenAndAHalfPointsOfAFontWithChineseCharacters) {
 }
 
 TEST(RecognitionWaitDialog, GrowsItsDotsAndStartsAgainPastFortyCharacters) {
-    CRecognitionWaitDialog dialog(nullptr);
+    CWaitDialog dialog(nullptr, 182, 1086, "Recognizing, please wait");
     dialog.Start();
     const QString base = dialog.Text();
     ASSERT_LT(base.size(), 40);
@@ -96,7 +96,8 @@ TEST(BatchRecognitionRunner, RecognisesBehindTheWaitDialogAndHandsTheTextsBack) 
     ASSERT_TRUE(runner.Start({{pagePath, missing}, 1, u"failed", u""}, 0));
     EXPECT_FALSE(runner.Start({{pagePath}, 1, u"failed", u""}, 0));
     auto waitDialog = [] { return QApplication::activeModalWidget(); };
-    EXPECT_NE(qobject_cast<CRecognitionWaitDialog*>(waitDialog()), nullptr);
+    ASSERT_NE(qobject_cast<CWaitDialog*>(waitDialog()), nullptr);
+    EXPECT_EQ(waitDialog()->objectName(), "dlg182");
     ASSERT_TRUE(spy.wait(30000));
     const auto results = spy.at(0).at(0).value<ResultMap>();
     ASSERT_EQ(results.size(), 2u);
@@ -104,7 +105,7 @@ TEST(BatchRecognitionRunner, RecognisesBehindTheWaitDialogAndHandsTheTextsBack) 
     EXPECT_EQ(results.at(missing).rfind(u"failed\r\nOcr error infomation: ", 0), 0u);
     EXPECT_FALSE(runner.Running());
     QApplication::processEvents();
-    EXPECT_EQ(qobject_cast<CRecognitionWaitDialog*>(waitDialog()), nullptr);
+    EXPECT_EQ(qobject_cast<CWaitDialog*>(waitDialog()), nullptr);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void CVellocDoc::RunImageCommand(int id) {
         if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
         return out;
     }));
-    if (!wait_) wait_ = new CWaitDialog(DialogParent());
+    if (!wait_) wait_ = new CWaitDialog(DialogParent(), 183, 1088, QObject::tr("Please wait"));
     wait_->Start();
 }
 

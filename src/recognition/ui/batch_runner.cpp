@@ -2,9 +2,9 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "recognition_wait_dialog.h"
 #include "thread_events.h"
 #include "velloc_app.h"
+#include "wait_dialog.h"
 
 namespace velloc {
 
@@ -26,7 +26,7 @@ bool BatchRecognitionRunner::Start(BatchRequest request, int exportMode) {
         RecognizeBatch(*recognizer, request, results, exportMode);
         return results;
     }));
-    dialog_ = new CRecognitionWaitDialog(dialogParent_);
+    dialog_ = new CWaitDialog(dialogParent_, 182, 1086, QObject::tr("Recognizing, please wait"));
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     dialog_->Start();
     return true;

@@ -9,7 +9,7 @@
 
 namespace velloc {
 
-class CRecognitionWaitDialog;
+class CWaitDialog;
 class Recognizer;
 
 // Runs one batch recognition on a worker thread behind the modal wait dialog. The worker gets the
@@ -36,7 +36,7 @@ class BatchRecognitionRunner : public QObject {
 
     Recognizer& recognizer_;
     QPointer<QWidget> dialogParent_;
-    CRecognitionWaitDialog* dialog_ = nullptr;
+    CWaitDialog* dialog_ = nullptr;
     QFutureWatcher<ResultMap> watcher_;
 };
 

@@ -4,30 +4,29 @@
 #include <QVBoxLayout>
 
 #include "resource_set.h"
-#include "ui_support.h"
 #include "velloc_app.h"
 
 namespace velloc {
 
-CWaitDialog::CWaitDialog(QWidget* parent)
+CWaitDialog::CWaitDialog(QWidget* parent, int templateId, int labelControlId, const QString& fallbackText)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("dlg183"));
+    setObjectName(QStringLiteral("dlg%1").arg(templateId));
     setWindowModality(Qt::WindowModal);
     label_ = new QLabel(this);
-    label_->setObjectName(QStringLiteral("c1088"));
-    label_->setMinimumWidth(220);
+    label_->setObjectName(QStringLiteral("c%1").arg(labelControlId));
+    label_->setMinimumWidth(260);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
     if (CVellocApp* app = CVellocApp::Instance(); app && app->Resources())
-        app->Resources()->ApplyDialogTexts(183, this);
-    base_ = label_->text().isEmpty() ? tr("Please wait") : label_->text();
+        app->Resources()->ApplyDialogTexts(templateId, this);
+    if (label_->text().isEmpty()) label_->setText(fallbackText);
+    remembered_ = label_->text();
     timer_.setInterval(200);
     connect(&timer_, &QTimer::timeout, this, &CWaitDialog::Tick);
 }
 
 void CWaitDialog::Start() {
-    dots_ = 0;
-    label_->setText(base_);
+    label_->setText(remembered_);  // a dialog opened again starts from its bare text
     timer_.start();
     open();
 }
@@ -42,8 +41,9 @@ QString CWaitDialog::Text() const {
 }
 
 void CWaitDialog::Tick() {
-    dots_ = (dots_ + 1) % 7;
-    label_->setText(base_ + QString(dots_, QLatin1Char('.')));
+    QString text = label_->text() + QLatin1Char('.');
+    if (text.size() > 40) text = remembered_;
+    label_->setText(text);
 }
 
 }  // namespace velloc
