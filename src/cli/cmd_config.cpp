@@ -60,7 +60,8 @@ const Registration reg{{"config",
                         "  config [--file PATH] set KEY VALUE SECTION\n"
                         "                                         change a setting and save the file\n"
                         "  config [--file PATH] list              print every section and key",
-                        &RunConfig}};
+                        &RunConfig,
+                        {{"--file", true}}}};
 
 }  // namespace
 }  // namespace velloc::cli

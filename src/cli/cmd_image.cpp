@@ -149,7 +149,8 @@ const Registration reg{
      "                          saturate=A,SPACE (1 HSL, 2 YUV), invert, gray, threshold (adaptive),\n"
      "                          level=N, resize=WxH, shrink=WxH, crop=L,T,R,B (rows from the top)\n"
      "  image --info FILE        print the format code, size, bits per pixel and resolution",
-     &RunImage}};
+     &RunImage,
+     {{"--op", true}, {"--info", true}}}};
 
 }  // namespace
 }  // namespace velloc::cli

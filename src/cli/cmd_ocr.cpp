@@ -165,7 +165,8 @@ const Registration reg{{"ocr",
                         "ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] [--jobs N] IMAGE... [-o OUT.txt]\n"
                         "                                         recognise images and print their text\n"
                         "                                         (N workers, default one per processor)",
-                        &RunOcr}};
+                        &RunOcr,
+                        {{"--lang", true}, {"--rect", true}, {"--jobs", true}, {"-o", true}}}};
 
 }  // namespace
 }  // namespace velloc::cli

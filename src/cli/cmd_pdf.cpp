@@ -32,7 +32,8 @@ const Registration reg{
      "pdf -o OUT.pdf IMAGE...   write the images (BMP, JPEG, PNG, TIFF) into one PDF, one\n"
      "                          page per image, each page as large in points as its image\n"
      "                          in pixels; an unsupported file fails and writes nothing",
-     &RunPdf}};
+     &RunPdf,
+     {{"-o", true}}}};
 
 }  // namespace
 }  // namespace velloc::cli

@@ -65,15 +65,19 @@ const Registration straightenReg{
     {"straighten",
      "straighten IN OUT                      level a photographed page: prints\n"
      "                                         skew=<degrees turned, + clockwise>",
-     &RunStraighten}};
+     &RunStraighten,
+     {}}};
 const Registration trimReg{
     {"trim",
      "trim IN OUT                            crop a photograph to its page: prints\n"
      "                                         box=<left>,<top>,<right>,<bottom> (rows from\n"
      "                                         the top; right and bottom exclusive)",
-     &RunTrim}};
-const Registration autocropReg{
-    {"autocrop", "autocrop IN OUT                        straighten, then trim (prints both)", &RunAutocrop}};
+     &RunTrim,
+     {}}};
+const Registration autocropReg{{"autocrop",
+                                "autocrop IN OUT                        straighten, then trim (prints both)",
+                                &RunAutocrop,
+                                {}}};
 
 }  // namespace
 }  // namespace velloc::cli

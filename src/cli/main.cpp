@@ -1,5 +1,6 @@
 // velloc-cli: the command-line front end to Velloc's libraries. Each command lives in its own cmd_*.cpp.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,6 +39,25 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+namespace {
+bool LooksLikeOption(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-') return false;
+    const char c = arg[1];
+    return !(std::isdigit(static_cast<unsigned char>(c)) || c == '.');  // "-5", "-0.5": a negative number
+}
+}  // namespace
+
+const std::string* UnknownOption(const Command& command, const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (!LooksLikeOption(args[i])) continue;
+        const auto known = std::find_if(command.options.begin(), command.options.end(),
+                                        [&](const Option& o) { return args[i] == o.name; });
+        if (known == command.options.end()) return &args[i];
+        if (known->takesValue) ++i;
+    }
+    return nullptr;
+}
+
 }  // namespace velloc::cli
 
 namespace {
@@ -62,5 +82,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velloc-cli: unknown command \"%s\" (velloc-cli --help lists them)\n", argv[1]);
         return 2;
     }
-    return command->run(std::vector<std::string>(argv + 2, argv + argc));
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fprintf(stdout, "usage: velloc-cli %s\n", command->synopsis);
+        return 0;
+    }
+    if (const std::string* unknown = velloc::cli::UnknownOption(*command, args)) {
+        std::fprintf(stderr, "velloc-cli %s: unknown option \"%s\"\nusage: velloc-cli %s\n", command->name,
+                     unknown->c_str(), command->synopsis);
+        return 2;
+    }
+    return command->run(args);
 }
