@@ -1,0 +1,60 @@
+#include "frame_file.h"
+
+#include <cstring>
+
+#include "atomic_file.h"
+
+namespace velloc {
+namespace {
+
+void Put16(uint8_t*& p, uint16_t v) {
+    *p++ = static_cast<uint8_t>(v);
+    *p++ = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t*& p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        *p++ = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+bool FrameFileHeader(int width, int height, uint8_t (&header)[54]) {
+    if (width <= 0 || height <= 0) return false;
+    const uint64_t pixelBytes = static_cast<uint64_t>(FrameFileStride(width)) * static_cast<uint32_t>(height);
+    if (pixelBytes + 54 > UINT32_MAX) return false;
+    std::memset(header, 0, sizeof header);
+    uint8_t* p = header;
+    *p++ = 'B';
+    *p++ = 'M';
+    Put32(p, static_cast<uint32_t>(pixelBytes + 54));
+    Put16(p, 0);
+    Put16(p, 0);
+    Put32(p, 54);
+    Put32(p, 40);
+    Put32(p, static_cast<uint32_t>(width));
+    Put32(p, static_cast<uint32_t>(height));
+    Put16(p, 1);
+    Put16(p, 24);
+    // compression, image size, both resolutions and both colour counts stay zero
+    return true;
+}
+
+bool WriteFrameFile(const std::string& path, const VideoFrame& frame) {
+    uint8_t header[54];
+    if (!frame.IsValid() || !FrameFileHeader(frame.width, frame.height, header)) return false;
+    AtomicFile out(path);
+    if (!out.ok()) return false;
+    std::FILE* f = out.file();
+    if (std::fwrite(header, 1, sizeof header, f) != sizeof header) return false;
+    const size_t rowBytes = static_cast<size_t>(frame.width) * 3;
+    const size_t padding = FrameFileStride(frame.width) - rowBytes;
+    static const uint8_t zeros[4] = {};
+    for (int y = frame.height - 1; y >= 0; --y) {
+        if (std::fwrite(frame.Row(y), 1, rowBytes, f) != rowBytes) return false;
+        if (padding && std::fwrite(zeros, 1, padding, f) != padding) return false;
+    }
+    return out.Commit();
+}
+
+}  // namespace velloc

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velloc {
+
+// One camera frame as the pipeline hands it over: 24-bit pixels in blue-green-red byte order, rows from
+// the top, `stride` bytes from one row to the next (at least width x 3).
+struct VideoFrame {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<uint8_t> bytes;  // stride x height
+
+    bool IsValid() const {
+        return width > 0 && height > 0 && stride >= width * 3 &&
+               bytes.size() >= static_cast<size_t>(stride) * static_cast<size_t>(height);
+    }
+    const uint8_t* Row(int y) const { return bytes.data() + static_cast<size_t>(y) * stride; }
+};
+
+// Bytes of one row of the frame file: width x 3 padded to a multiple of 4.
+inline uint32_t FrameFileStride(int width) {
+    return (static_cast<uint32_t>(width) * 3u + 3u) & ~3u;
+}
+
+// The 54 bytes that start the frame file: a 14-byte file header ("BM", file size = pixel bytes + 54, two
+// reserved zeros, pixel offset 54) and a 40-byte information header (size 40, the width, the height
+// positive for bottom-up rows, 1 plane, 24 bits, zeros for compression, image size, resolutions and colour
+// counts), all little-endian. False when the file would not fit 32-bit sizes.
+bool FrameFileHeader(int width, int height, uint8_t (&header)[54]);
+
+// Writes the frame as a 24-bit bitmap file to path (UTF-8): the header above, then the rows from the
+// bottom up, each padded to 4 bytes with zeros, the pixels unchanged. A 640 x 480 frame gives a file of
+// 921654 bytes. The file replaces what was there only once it is complete. False for an invalid frame
+// (nothing is written) or when the file cannot be written.
+bool WriteFrameFile(const std::string& path, const VideoFrame& frame);
+
+}  // namespace velloc
