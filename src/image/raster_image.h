@@ -12,6 +12,9 @@
 
 namespace velloc {
 
+class TextRasterizer;
+struct TextStampSettings;
+
 // The 40-byte bitmap information header at the start of the pixel block.
 struct BitmapInfoHeader {
     uint32_t size = 40;
@@ -200,6 +203,12 @@ class RasterImage {
     bool ThresholdAtLevel(uint8_t level);
     // Applies a 256-entry table to the colour components (palette or pixels, within the selection).
     bool ApplyTable(const uint8_t table[256]);
+    // Draws a text stamp (image_ops_text.cpp): the settings are normalised first (written back), the
+    // text is drawn by the rasteriser with an optional rounded box behind it; x is the stamp's left edge
+    // (moved left by half or all of the stamp's width for centre or right alignment, then raised to at
+    // least 0) and y the image row of its bottom edge, rows counted from the top. What falls outside the
+    // image is clipped. Returns 1 when drawn, 0 without a rasteriser, -1 for an invalid image.
+    int DrawTextBlock(const TextRasterizer* rasterizer, long x, long y, TextStampSettings& settings);
 
   private:
     void ResetRecord();
