@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "program_files.h"
 #include "recognize_view.h"
 #include "recognizer.h"
+#include "resource_set.h"
 #include "text_image.h"
 #include "wait_dialog.h"
 
@@ -70,12 +72,41 @@ TEST(RecognitionWaitDialog, GrowsItsDotsAndStartsAgainPastFortyCharacters) {
 }
 
 TEST(LanguageDialog, MapsItsButtonsToLanguageCodes) {
-    CLanguageDialog dialog(nullptr);
+    CLanguageDialog dialog(nullptr, nullptr, 2);
     EXPECT_EQ(dialog.Language(), 2);
     const int expected[4] = {2, 1, 6, 3};
     for (int position = 0; position < 4; ++position) {
         dialog.ChoosePosition(position);
         EXPECT_EQ(dialog.Language(), expected[position]);
+    }
+}
+
+// In every interface language the four buttons carry the resource set's labels and the interface
+// language's own recognition language is chosen.
+TEST(LanguageDialog, LabelledFromTheResourceSetWithTheInterfacesLanguageChosen) {
+    struct Row {
+        const char* code;
+        int index;
+        int chosen;
+        const char* english;  // label of the English button
+    };
+    const Row rows[] = {
+        {"en", 1, 1, "English"}, {"ch", 2, 2, "英文"}, {"cht", 3, 2, "英文"},
+        {"pg", 4, 3, "Inglês"},  {"jp", 5, 6, "英語"},
+    };
+    for (const Row& r : rows) {
+        ResourceSet set;
+        ASSERT_TRUE(set.Load(QStringLiteral(VELLOC_PROGRAM_DIR "resDll/%1ResDll.rcc").arg(r.code))) << r.code;
+        CLanguageDialog dialog(nullptr, &set, r.index);
+        EXPECT_EQ(dialog.Language(), r.chosen) << r.code;
+        for (int control = 1048; control < 1052; ++control) {
+            auto* button = dialog.findChild<QRadioButton*>(QStringLiteral("c%1").arg(control));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), set.DialogTexts(184).at(control)) << r.code << " " << control;
+            EXPECT_FALSE(button->text().isEmpty());
+        }
+        EXPECT_EQ(dialog.findChild<QRadioButton*>("c1049")->text(), QString::fromUtf8(r.english));
+        set.Unload();
     }
 }
 

@@ -14,4 +14,23 @@ const RecognitionLanguage* LanguageAtDialogPosition(int position) {
     return nullptr;
 }
 
+const RecognitionLanguage& LanguageForInterface(int interfaceLanguage) {
+    int code = kLanguageEnglish;
+    switch (interfaceLanguage) {
+        case 2:  // simplified and traditional Chinese
+        case 3:
+            code = kLanguageChinese;
+            break;
+        case 4:  // Portuguese
+            code = kLanguageWestern;
+            break;
+        case 5:
+            code = kLanguageJapanese;
+            break;
+    }
+    for (const auto& language : kRecognitionLanguages)
+        if (language.code == code) return language;
+    return kRecognitionLanguages[1];
+}
+
 }  // namespace velloc

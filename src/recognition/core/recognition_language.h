@@ -31,5 +31,8 @@ inline constexpr int kCommandRecognizeWithDialog = 32882;
 const RecognitionLanguage* LanguageOfCommand(int command);
 // The language of a radio position of the language dialog, or null.
 const RecognitionLanguage* LanguageAtDialogPosition(int position);
+// The recognition language a reader of an interface language (1 to 5: en, ch, cht, pg, jp) most likely
+// wants; English for any other index.
+const RecognitionLanguage& LanguageForInterface(int interfaceLanguage);
 
 }  // namespace velloc

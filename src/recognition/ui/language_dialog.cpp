@@ -11,24 +11,28 @@
 
 namespace velloc {
 
-CLanguageDialog::CLanguageDialog(QWidget* parent) : QDialog(parent) {
+CLanguageDialog::CLanguageDialog(QWidget* parent, const ResourceSet* resources, int interfaceLanguage)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("dlg184"));
+    CVellocApp* app = CVellocApp::Instance();
+    if (!resources && app) resources = app->Resources();
+    if (interfaceLanguage < 0) interfaceLanguage = app ? app->LanguageIndex() : 0;
     auto* layout = new QVBoxLayout(this);
+    // Fallback labels for a run without a resource set; the set's texts replace them.
     const char* names[4] = {"Chinese", "English", "Japanese", "Western European"};
     for (int i = 0; i < 4; ++i) {
-        buttons_[i] = new QRadioButton(tr(names[i]), this);
+        buttons_[i] = new QRadioButton(QString::fromLatin1(names[i]), this);
         buttons_[i]->setObjectName(QStringLiteral("c%1").arg(1048 + i));
         layout->addWidget(buttons_[i]);
     }
-    buttons_[0]->setChecked(true);
+    ChoosePosition(LanguageForInterface(interfaceLanguage).dialogPosition);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("c1"));
     box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("c2"));
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
-    if (CVellocApp* app = CVellocApp::Instance(); app && app->Resources())
-        app->Resources()->ApplyDialogTexts(184, this);
+    if (resources) resources->ApplyDialogTexts(184, this);
 }
 
 int CLanguageDialog::Language() const {
