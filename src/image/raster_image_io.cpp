@@ -1,4 +1,6 @@
 // Loading and saving images through the codecs.
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "atomic_file.h"
@@ -119,10 +121,16 @@ bool RasterImage::Encode(std::FILE* file, uint32_t format) {
 bool RasterImage::Save(const std::string& path, uint32_t format) {
     // The bytes go to a temporary file renamed over the target once complete: a failed save keeps the
     // old file.
+    // A failure carries its reason: the codec's message, or the system's error text with the file name.
     AtomicFile out(path);
-    if (!out.ok()) return false;
+    if (!out.ok()) {
+        SetLastError(("Cannot create " + path + ": " + std::strerror(errno)).c_str());
+        return false;
+    }
     if (!Encode(out.file(), format)) return false;
-    return out.Commit();
+    if (out.Commit()) return true;
+    SetLastError(("Cannot write " + path + ": " + std::strerror(errno)).c_str());
+    return false;
 }
 
 }  // namespace velloc

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -6,6 +7,7 @@
 #include <QTest>
 
 #include "command_rules.h"
+#include "desktop_launcher.h"
 #include "file_prompt.h"
 #include "thumb_view.h"
 #include "velloc_doc.h"
@@ -125,7 +127,107 @@ TEST_F(DocWidgets, ExtensionRulesOfOpenAndShow) {
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(QString::fromStdU16String(messages.asked[0].text),
               "The picture does not exist, has been removed.");
-    EXPECT_FALSE(doc.HasImage());
+    EXPECT_TRUE(doc.HasImage());  // the picture shown stays
+    EXPECT_EQ(doc.PathName(), jpeg);
+}
+
+// A file that cannot be opened says its real cause, and the picture shown so far stays with its edits.
+TEST_F(DocWidgets, AFileThatCannotBeOpenedSaysWhyAndKeepsThePictureShown) {
+    MessageRecorder messages(kIdNo);
+    const QString shown = WriteImage(Path("shown.png"), 30, 20, kFormatPng);
+    ASSERT_TRUE(doc.OpenDocumentFile(shown));
+    Run(kCmdInvert);
+
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return Path(name);
+    };
+    QFile full(WriteImage(Path("full.jpg"), 64, 64, kFormatJpeg));
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray jpegBytes = full.readAll();
+    // The same JPEG claiming 12000 x 9000 pixels in its frame header: over the memory limit.
+    QByteArray huge = jpegBytes;
+    const qsizetype sof = huge.indexOf("\xFF\xC0");
+    ASSERT_GT(sof, 0);
+    huge[sof + 5] = char(9000 >> 8), huge[sof + 6] = char(9000 & 0xFF);
+    huge[sof + 7] = char(12000 >> 8), huge[sof + 8] = char(12000 & 0xFF);
+    QDir().mkpath(Path("folder.png"));
+
+    struct Row {
+        QString path;
+        QString says;
+    };
+    const Row rows[] = {
+        {write("notes.jpg", "shopping list: milk, bread\n"), "notes.jpg is not a picture"},
+        {write("huge.jpg", huge), "huge.jpg is too large to open: 12000 x 9000 pixels"},
+        {write("cut.jpg", jpegBytes.left(jpegBytes.size() * 2 / 3)), "cut.jpg is damaged"},
+        {write("cut.png", QByteArray("\x89PNG\r\n\x1A\n", 8)), "cut.png is damaged"},
+        {Path("missing.png"), "The picture does not exist, has been removed."},
+        {Path("folder.png"), "folder.png is a folder"},
+    };
+    for (const Row& r : rows) {
+        messages.asked.clear();
+        EXPECT_FALSE(doc.OpenDocumentFile(r.path)) << r.path.toStdString();
+        ASSERT_EQ(messages.asked.size(), 1u) << r.path.toStdString();  // no save question either
+        EXPECT_TRUE(QString::fromStdU16String(messages.asked[0].text).contains(r.says))
+            << QString::fromStdU16String(messages.asked[0].text).toStdString();
+        EXPECT_EQ(doc.PathName(), shown);
+        ASSERT_TRUE(doc.HasImage());
+        EXPECT_EQ(doc.Image()->Width(), 30u);
+        EXPECT_EQ(doc.Undo().Position(), 1);
+    }
+}
+
+// Save As with a name typed without extension writes the chosen filter's format under its extension, and a
+// save that cannot write says why.
+TEST_F(DocWidgets, SaveAsTakesTheChosenFiltersExtensionAndEveryFailureSaysWhy) {
+    MessageRecorder messages;
+    ASSERT_TRUE(doc.OpenDocumentFile(WriteImage(Path("scan.jpg"), 40, 30, kFormatJpeg)));
+    struct Row {
+        const char* typed;
+        int type;
+        const char* written;
+        const char* magic;
+    };
+    const Row rows[] = {
+        {"as-png", 4, "as-png.png", "\x89PNG"},
+        {"as-bmp", 1, "as-bmp.bmp", "BM"},
+        {"as-tif", 6, "as-tif.tif", "II*"},
+        {"as-image", -1, "as-image.jpg", "\xFF\xD8"},
+    };
+    for (const Row& r : rows) {
+        SetFilePromptHook([&](QString& name, bool, int& type) {
+            name = Path(r.typed);
+            type = r.type;
+            return true;
+        });
+        doc.Commands().Execute(kCmdSaveAs);
+        QFile f(Path(r.written));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << r.written;
+        EXPECT_TRUE(f.readAll().startsWith(r.magic)) << r.written;
+        EXPECT_FALSE(QFile::exists(Path(r.typed)));
+        EXPECT_EQ(doc.PathName(), Path(r.written));
+    }
+    EXPECT_TRUE(messages.asked.empty());
+
+    QDir().mkpath(Path("taken.png"));
+    const QString failing[] = {Path("no/folder/x.png"), Path("taken.png"), Path("pic.gif")};
+    for (const QString& target : failing) {
+        messages.asked.clear();
+        SetFilePromptHook([&](QString& name, bool, int& type) {
+            name = target;
+            type = 4;
+            return true;
+        });
+        doc.Commands().Execute(kCmdSaveAs);
+        ASSERT_EQ(messages.asked.size(), 1u) << target.toStdString();
+        const QString text = QString::fromStdU16String(messages.asked[0].text);
+        EXPECT_TRUE(text.contains(target)) << text.toStdString();
+        EXPECT_GT(text.size(), target.size() + 12) << text.toStdString();  // the reason follows the name
+    }
+    EXPECT_EQ(doc.PathName(), Path("as-image.jpg"));
 }
 
 TEST_F(DocWidgets, CommandRulesFollowImageModeAndBusy) {
@@ -286,7 +388,10 @@ TEST_F(DocWidgets, SavingByExtensionAndAPdfChoiceThatDoesNotStick) {
     EXPECT_EQ(tmp.read(2), "BM");
     EXPECT_FALSE(doc.SaveDocument(Path("scan.xyz")));
     EXPECT_FALSE(QFile::exists(Path("scan.xyz")));
-    EXPECT_TRUE(messages.asked.empty());
+    ASSERT_EQ(messages.asked.size(), 1u);  // a name the codecs do not write says so
+    EXPECT_TRUE(
+        QString::fromStdU16String(messages.asked[0].text).startsWith("Cannot save " + Path("scan.xyz")));
+    messages.asked.clear();
 
     // The save prompt opened for a JPEG image presets "JPG files".
     int presetType = 0;
@@ -365,4 +470,76 @@ TEST_F(DocWidgets, AResultForAnImageThatIsGoneIsDropped) {
     EXPECT_EQ(doc.Image()->Width(), 30u);
     EXPECT_EQ(doc.Image()->Height(), 30u);
     EXPECT_FALSE(Enabled(kCmdUndo));
+}
+
+// New empties the image view after the save-modified check. Send by e-mail hands the image, or the
+// selected thumbnails, to the desktop's mail program, says why when it cannot, and asks for an image
+// when there is none.
+TEST_F(DocWidgets, NewAndSendByEmail) {
+    MessageRecorder messages(kIdNo);
+    const QString a = WriteImage(Path("a.png"), 20, 20, kFormatPng);
+    const QString b = WriteImage(Path("b.png"), 30, 20, kFormatPng);
+    ASSERT_TRUE(doc.OpenDocumentFile(a));
+    ASSERT_TRUE(doc.OpenDocumentFile(b));
+    frame.resultShown = QStringLiteral("old text");
+    Run(kCmdInvert);
+    ASSERT_TRUE(doc.Commands().Execute(kCmdNew));
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].id, 61460);
+    EXPECT_FALSE(doc.HasImage());
+    EXPECT_TRUE(frame.resultShown.isEmpty());
+    EXPECT_FALSE(Enabled(kCmdUndo));
+
+    // The mail program gets its attachments; a stand-in writes its arguments to a file.
+    const QString argsFile = Path("mail-args");
+    const QString script = Path("fake-mail");
+    QFile scriptFile(script);
+    ASSERT_TRUE(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\n").arg(argsFile).toUtf8());
+    scriptFile.close();
+    scriptFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString helperAsked;
+    DesktopLauncher::SetProgramHook([&](const QString& helper) {
+        helperAsked = helper;
+        return script;
+    });
+    auto mailed = [&] {
+        QFile f(argsFile);
+        if (!WaitFor([&] { return f.exists() && f.size() > 0; })) return QString();
+        QTest::qWait(50);
+        f.open(QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        f.remove();
+        return text;
+    };
+    messages.asked.clear();
+    doc.Commands().Execute(kCmdSendMail);  // no image: 61449
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].id, 61449);
+    EXPECT_EQ(messages.asked[0].icon, MessageIcon::Information);
+
+    ASSERT_TRUE(doc.ShowImageFile(a));
+    strip->clearSelection();
+    strip->item(0)->setSelected(true);
+    doc.Commands().Execute(kCmdSendMail);
+    EXPECT_EQ(helperAsked, "xdg-email");
+    EXPECT_EQ(mailed(), "--attach|" + a + "|");
+    strip->selectAll();
+    doc.Commands().Execute(kCmdSendMail);
+    EXPECT_EQ(mailed(), "--attach|" + a + "|--attach|" + b + "|");
+
+    // A desktop without a mail program (the helper fails) or without the helper at all: a message names
+    // the file.
+    for (const QString& helper : {QStringLiteral("false"), Path("no-such-helper")}) {
+        messages.asked.clear();
+        DesktopLauncher::SetProgramHook([&](const QString&) { return helper; });
+        strip->clearSelection();
+        strip->item(0)->setSelected(true);
+        doc.Commands().Execute(kCmdSendMail);
+        ASSERT_TRUE(WaitFor([&] { return !messages.asked.empty(); })) << helper.toStdString();
+        const QString text = QString::fromStdU16String(messages.asked[0].text);
+        EXPECT_TRUE(text.startsWith("Cannot send by e-mail: " + a)) << text.toStdString();
+    }
+    DesktopLauncher::SetProgramHook({});
 }

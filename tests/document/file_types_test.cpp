@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "code_page.h"
+#include "file_failure.h"
 #include "file_types.h"
 #include "image_format.h"
 
@@ -30,6 +33,41 @@ TEST(FileTypes, PromptSetupPresetsAndDefaultExtensions) {
     EXPECT_EQ(TypeOfFilter(save, 3), 3);
     EXPECT_EQ(TypeOfFilter(save, 6), kTypePdf);
     EXPECT_EQ(ToUtf8(FilterText(*save.rows[4])), "TIF files (*.tif *.tiff)");
+
+    // Saving offers only what is written: every pattern of every save row names a format the save
+    // writes (or PDF); opening still offers the long list.
+    for (const FileTypeRow* row : save.rows) {
+        std::string patterns = row->pattern;
+        for (size_t start = 0; start < patterns.size();) {
+            const size_t end = std::min(patterns.find(';', start), patterns.size());
+            const std::u16string name = FromUtf8("x" + patterns.substr(start + 1, end - start - 1));
+            EXPECT_TRUE(SaveFormatForPath(name) != 0 || name == u"x.pdf") << row->pattern;
+            start = end + 1;
+        }
+    }
+    EXPECT_NE(std::string(MakePromptSetup(false, -1).rows[0]->pattern).find("*.gif"), std::string::npos);
+}
+
+TEST(FileTypes, ANameWithoutExtensionGetsTheChosenTypes) {
+    struct Row {
+        const char16_t* name;
+        int type;
+        uint32_t imageFormat;
+        const char* saved;
+    };
+    const Row rows[] = {
+        {u"/d/scan", 4, kFormatJpeg, "/d/scan.png"},  // the chosen filter wins over the image's format
+        {u"/d/scan", 6, kFormatJpeg, "/d/scan.tif"},
+        {u"/d/scan", 21, kFormatJpeg, "/d/scan.pdf"},
+        {u"/d/scan", -1, kFormatJpeg, "/d/scan.jpg"},     // "Supported files": the image's own format
+        {u"/d/scan", -1, 0, "/d/scan"},                   // nothing to go by: left as typed
+        {u"/d/scan.bmp", 4, kFormatJpeg, "/d/scan.bmp"},  // a typed extension stays
+        {u"/d/scan.gif", 4, kFormatJpeg, "/d/scan.gif"},
+        {u"/d.x/scan", 1, kFormatJpeg, "/d.x/scan.bmp"},
+        {u"/d/scan.", 3, kFormatPng, "/d/scan.jpg"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ToUtf8(NameWithTypeExtension(r.name, r.type, r.imageFormat)), r.saved) << ToUtf8(r.name);
 }
 
 TEST(FileTypes, WhatCanBeSaved) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include "about_dialog.h"
 #include "button_codes.h"
 #include "config_file.h"
+#include "desktop_launcher.h"
 #include "language_table.h"
 #include "main_window_host.h"
 #include "message_box.h"
@@ -312,6 +314,70 @@ TEST(MessageSinkThreads, WorkerMessagesAreShownByTheUiThread) {
     EXPECT_EQ(answeredOn, TestShell::App().thread());
     ASSERT_EQ(TestShell::Messages().size(), 1u);
     EXPECT_EQ(TestShell::Messages().front().text, u"from a worker");
+}
+
+}  // namespace
+}  // namespace velloc
+
+namespace velloc {
+namespace {
+
+// Help topics, the product page and online support hand their file or address to the desktop; when the
+// desktop has nothing to open it with, a message names it.
+TEST(DesktopLaunches, HelpAndProductPageSayWhenTheDesktopCannotOpenThem) {
+    CVellocApp& app = TestShell::App();
+    QString launched;
+    QTemporaryDir dir;
+    const QString argsFile = dir.filePath("args");
+    const QString script = dir.filePath("fake-open");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\n").arg(argsFile).toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString helpPage =
+        app.ProgramFolderQ() +
+        QString::fromStdU16String(std::u16string(LanguageByIndex(app.LanguageIndex())->helpFile));
+    QDir().mkpath(QFileInfo(helpPage).path());
+    QFile help(helpPage);
+    if (!help.exists()) {
+        ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+        help.close();
+    }
+    struct Row {
+        int command;
+        QString target;
+    };
+    const Row rows[] = {
+        {32846, QString()}, {32845, "https://www.velloc.example/"}, {32860, "https://www.velloc.example/"}};
+    for (const Row& r : rows) {
+        // A desktop that opens it: the helper gets the target, nothing is said.
+        TestShell::Messages().clear();
+        QFile::remove(argsFile);
+        DesktopLauncher::SetProgramHook([&](const QString& helper) {
+            launched = helper;
+            return script;
+        });
+        ASSERT_TRUE(app.Commands().Execute(r.command)) << r.command;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(argsFile).size() > 0; }, 5000)) << r.command;
+        QFile args(argsFile);
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        const QString target = QString::fromUtf8(args.readAll()).trimmed();
+        if (!r.target.isEmpty()) {
+            EXPECT_EQ(target, r.target);
+        }
+        EXPECT_EQ(launched, "xdg-open");
+        QTest::qWait(50);
+        EXPECT_TRUE(TestShell::Messages().empty()) << r.command;
+
+        // A desktop without a program for it.
+        DesktopLauncher::SetProgramHook([](const QString&) { return QStringLiteral("false"); });
+        app.Commands().Execute(r.command);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !TestShell::Messages().empty(); }, 5000)) << r.command;
+        const QString text = QString::fromStdU16String(TestShell::Messages().front().text);
+        EXPECT_TRUE(text.startsWith("Cannot open " + target)) << text.toStdString();
+    }
+    DesktopLauncher::SetProgramHook({});
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // an independent decoder is at hand, against what that decoder sees in the file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "codec_test_util.h"
 #include "raster_image.h"
 
@@ -109,3 +113,32 @@ TEST(CodecRoundTrip, JpegQualityOfTheImageSetsTheFileSize) {
 }
 
 }  // namespace
+
+// A save that cannot write its file says why in the last error: the system's reason with the file name.
+TEST(CodecRoundTrip, AFailedSaveCarriesTheSystemsReason) {
+    test::ScratchDir dir;
+    const std::string folderInTheWay = dir.Path("taken.png");
+    ASSERT_TRUE(std::filesystem::create_directory(folderInTheWay));
+    const std::string plainFile = dir.Path("plain");
+    std::FILE* f = std::fopen(plainFile.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    struct Row {
+        std::string path;
+        int error;
+    };
+    const Row rows[] = {
+        {dir.Path("no/such/folder/a.png"), ENOENT},
+        {folderInTheWay, EISDIR},
+        {plainFile + "/a.png", ENOTDIR},
+    };
+    RasterImage image = test::MakePatternImage(8, 8, 24, Pattern::kColour);
+    for (const Row& r : rows) {
+        EXPECT_FALSE(image.Save(r.path, kFormatPng)) << r.path;
+        const std::string error = image.LastError();
+        EXPECT_NE(error.find(r.path), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(r.error)), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 2);  // no partial file
+}

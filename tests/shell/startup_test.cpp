@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "program_folder.h"
@@ -145,6 +147,67 @@ TEST(Startup, SecondInstanceButtonCodesAndRestartFlag) {
 
     // Nobody runs: the button client says so.
     EXPECT_EQ(folder.Run({"--button", "4"}).exitCode, 1);
+}
+
+// A file named on the command line that cannot be opened says why, and the program stays up.
+TEST(Startup, ACommandLineFileThatCannotBeOpenedSaysWhyAndTheWindowStays) {
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    QTemporaryDir dir;
+    QFile text(dir.filePath("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture\n");
+    text.close();
+    ASSERT_TRUE(QFile::copy(dir.filePath("notes.txt"), dir.filePath("fake.jpg")));
+    struct Row {
+        QString file;
+        QString says;
+    };
+    const Row rows[] = {
+        {dir.filePath("notes.txt"), dir.filePath("notes.txt") + " cannot be opened: it is not a BMP"},
+        {dir.filePath("fake.jpg"), "fake.jpg is not a picture the program can open"},
+        {dir.filePath("gone.png"), "The picture does not exist, has been removed."},
+    };
+    for (const Row& r : rows) {
+        auto running = folder.Start({r.file});
+        ASSERT_TRUE(running) << r.file.toStdString();  // it came up and serves button codes
+        QString log;
+        EXPECT_TRUE(ProgramFolder::WaitForLog(*running, log, r.says)) << log.toStdString();
+        EXPECT_EQ(running->state(), QProcess::Running);
+        ProgramFolder::Stop(*running);
+    }
+}
+
+// A second start with files (a file manager's "Open with") hands them to the running instance and ends
+// without a word; without files it still says 61804.
+TEST(Startup, ASecondStartHandsItsFilesToTheRunningInstance) {
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    auto first = folder.Start({});
+    ASSERT_TRUE(first);
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("page one.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+
+    const auto second = folder.Run({picture});
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+    EXPECT_FALSE(second.errors.contains("61804")) << second.errors.toStdString();
+    QString log;
+    EXPECT_TRUE(ProgramFolder::WaitForLog(*first, log, "handed over: " + picture)) << log.toStdString();
+    // The picture is open: zoom out (button 2) needs no "no image" message any more.
+    EXPECT_EQ(folder.Run({"--button", "2"}).exitCode, 0);
+    QTest::qWait(500);
+    log += QString::fromUtf8(first->readAllStandardError());
+    EXPECT_FALSE(log.contains("message 61453")) << log.toStdString();
+    EXPECT_FALSE(log.contains("message -:")) << log.toStdString();
+
+    const auto bare = folder.Run({});
+    EXPECT_EQ(bare.exitCode, 1);
+    EXPECT_TRUE(bare.errors.contains("message 61804: ")) << bare.errors.toStdString();
+    ProgramFolder::Stop(*first);
 }
 
 }  // namespace

@@ -72,7 +72,19 @@ bool SingleInstance::StartServer() {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 while (socket->canReadLine()) {
-                    const QList<QByteArray> fields = socket->readLine().trimmed().split(' ');
+                    const QByteArray line = socket->readLine().trimmed();
+                    // "files" followed by one base64 UTF-8 path per field (a second start's files).
+                    if (line == "files" || line.startsWith("files ")) {
+                        QStringList paths;
+                        const QList<QByteArray> parts = line.split(' ');
+                        for (qsizetype i = 1; i < parts.size(); ++i) {
+                            const QString path = QString::fromUtf8(QByteArray::fromBase64(parts[i]));
+                            if (!path.isEmpty()) paths << path;
+                        }
+                        emit FilesReceived(paths);
+                        continue;
+                    }
+                    const QList<QByteArray> fields = line.split(' ');
                     if (fields.size() != 3) continue;
                     bool ok1 = false, ok2 = false, ok3 = false;
                     const int message = fields[0].toInt(&ok1);
@@ -93,6 +105,20 @@ bool SingleInstance::Send(int message, quint32 wParam, quint32 lParam, int timeo
     if (!socket.waitForConnected(timeoutMs)) return false;
     socket.write(QByteArray::number(message) + ' ' + QByteArray::number(wParam) + ' ' +
                  QByteArray::number(lParam) + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+bool SingleInstance::SendFiles(const QStringList& paths, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(ServerPath());
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    QByteArray line = "files";
+    for (const QString& path : paths)
+        line += ' ' + path.toUtf8().toBase64();
+    socket.write(line + '\n');
     if (!socket.waitForBytesWritten(timeoutMs)) return false;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);

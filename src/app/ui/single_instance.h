@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLocalServer;
@@ -31,10 +32,15 @@ class SingleInstance : public QObject {
     static QString ServerPath();
     // Sends a thread message to the running instance. False when none answers within the timeout.
     static bool Send(int message, quint32 wParam, quint32 lParam, int timeoutMs = 3000);
+    // Hands files (absolute paths) to the running instance, which opens them and raises its window; with
+    // no files it only raises the window. False when none answers within the timeout.
+    static bool SendFiles(const QStringList& paths, int timeoutMs = 3000);
 
   signals:
     // A message from another process (only 2024 is accepted).
     void MessageReceived(int message, quint32 wParam, quint32 lParam);
+    // Files handed over by a second start (possibly none): open them and raise the window.
+    void FilesReceived(const QStringList& paths);
 
   private:
     bool StartServer();

@@ -14,6 +14,7 @@
 
 #include "about_dialog.h"
 #include "code_page.h"
+#include "desktop_launcher.h"
 #include "file_utils.h"
 #include "language_table.h"
 #include "main_window_host.h"
@@ -82,6 +83,7 @@ QString CVellocApp::LoadString(int id) const {
 }
 
 int CVellocApp::MessageBox(const MessageRequest& request) {
+    ++messagesShown_;
     std::fprintf(stderr, "%s\n", MessageLogLine(request).c_str());
     if (answerHook_) return answerHook_(request);
     if (Unattended()) return DefaultAnswer(request.buttons);
@@ -124,8 +126,17 @@ bool CVellocApp::InitInstance() {
     instance_ = std::make_unique<SingleInstance>(this);
     connect(instance_.get(), &SingleInstance::MessageReceived, this,
             [](int message, quint32 wParam, quint32 lParam) { PostThreadEvent(message, wParam, lParam); });
+    connect(instance_.get(), &SingleInstance::FilesReceived, this, &CVellocApp::OpenHandedFiles);
     if (!instance_->Acquire()) {
         if (!restarted) {
+            // A second start hands its files (a file manager's "Open with") to the running instance,
+            // which opens them and comes to the front; without files it only comes to the front.
+            const QStringList files = CommandLineFiles();
+            if (!files.isEmpty() && SingleInstance::SendFiles(files)) {
+                handedOver_ = true;
+                return false;
+            }
+            SingleInstance::SendFiles({});
             MessageBox(61804);
             return false;
         }
@@ -165,14 +176,45 @@ bool CVellocApp::LoadLanguage() {
     return true;
 }
 
+QStringList CVellocApp::CommandLineFiles() const {
+    QStringList files;
+    for (const QString& arg : arguments().mid(1))
+        if (!arg.startsWith(QLatin1Char('-'))) files << QFileInfo(arg).absoluteFilePath();
+    return files;
+}
+
+bool CVellocApp::OpenWithReason(const QString& path) {
+    // The document says why a picture cannot be opened; a file it turns away without a word (a name it
+    // does not take for a picture) gets its message here.
+    const int before = messagesShown_;
+    if (host_->OpenDocumentFile(path)) return true;
+    if (messagesShown_ == before)
+        MessageBox(MessageRequest{
+            (path + QStringLiteral(" cannot be opened: it is not a BMP, JPEG, PNG or TIFF picture."))
+                .toStdU16String(),
+            MessageButtons::Ok, MessageIcon::Warning, -1});
+    return false;
+}
+
 bool CVellocApp::ProcessCommandLine() {
-    // The first argument that is not an option names a file to open.
-    const QStringList args = arguments().mid(1);
-    for (const QString& arg : args) {
-        if (arg.startsWith(QLatin1Char('-'))) continue;
-        return host_->OpenDocumentFile(QFileInfo(arg).absoluteFilePath());
-    }
+    // The first argument that is not an option names a file to open. A file that cannot be opened says
+    // why; the window stays.
+    const QStringList files = CommandLineFiles();
+    if (!files.isEmpty()) OpenWithReason(files.front());
     return true;
+}
+
+void CVellocApp::OpenHandedFiles(const QStringList& paths) {
+    if (!host_) return;
+    for (const QString& path : paths) {
+        Log(QStringLiteral("handed over: %1").arg(path));
+        OpenWithReason(path);
+    }
+    QWidget* window = host_->Window();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 int CVellocApp::ExitInstance() {
@@ -188,7 +230,7 @@ int CVellocApp::ExitInstance() {
 int CVellocApp::Run() {
     if (!InitInstance()) {
         ExitInstance();
-        return 1;
+        return handedOver_ ? 0 : 1;
     }
     const int code = exec();
     const int exitCode = ExitInstance();
@@ -240,7 +282,14 @@ void CVellocApp::ShowHelp() {
     if (!language) return;
     const QString path = QString::fromStdU16String(ProgramFolder() + std::u16string(language->helpFile));
     Log(QStringLiteral("help: %1").arg(path));
-    if (!Unattended()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QFileInfo::exists(path)) {
+        MessageBox(MessageRequest{DesktopLauncher::FailureText(QStringLiteral("xdg-open"), path,
+                                                               QStringLiteral("The file does not exist"))
+                                      .toStdU16String(),
+                                  MessageButtons::Ok, MessageIcon::Warning, -1});
+        return;
+    }
+    DesktopLauncher::Open(path);
 }
 
 void CVellocApp::ShowAbout() {
@@ -258,7 +307,7 @@ void CVellocApp::ShowAbout() {
 
 void CVellocApp::OpenProductPage() {
     Log(QStringLiteral("open: %1").arg(QString::fromStdU16String(kProductPage)));
-    if (!Unattended()) OpenInBrowser(kProductPage);
+    DesktopLauncher::Open(QString::fromStdU16String(kProductPage));
 }
 
 void CVellocApp::OpenRecentFile(int index) {
@@ -291,6 +340,7 @@ void CVellocApp::OpenFolderWithPrompt() {
 void CVellocApp::BuildCommands() {
     commands_.Add(57664, [this] { ShowAbout(); });
     commands_.Add(32845, [this] { OpenProductPage(); });
+    commands_.Add(32860, [this] { OpenProductPage(); });  // online support: the same page
     commands_.Add(57601, [this] { OpenFileWithPrompt(); });
     commands_.Add(32896, [this] { OpenFolderWithPrompt(); });
     commands_.Add(

@@ -103,6 +103,11 @@ class CVellocApp : public QApplication, public CommandOwner {
   private:
     bool LoadLanguage();
     bool ProcessCommandLine();
+    // The file arguments (not options) as absolute paths.
+    QStringList CommandLineFiles() const;
+    // Opens a file as the document; a failure always shows a message. False when it did not open.
+    bool OpenWithReason(const QString& path);
+    void OpenHandedFiles(const QStringList& paths);
     void OpenRecentFile(int index);
     void BuildCommands();
     void OpenFileWithPrompt();
@@ -116,6 +121,8 @@ class CVellocApp : public QApplication, public CommandOwner {
     QString languageCode_;
     QThread* applicationThread_ = nullptr;
     bool restarting_ = false;
+    bool handedOver_ = false;
+    int messagesShown_ = 0;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<RecentFileList> recentFiles_;
     HostFactory hostFactory_;

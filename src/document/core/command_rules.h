@@ -59,6 +59,7 @@ enum DocCommand : int {
     kCmdRegionTool3 = 32889,
     kCmdRegionTool4 = 32890,
     kCmdOpenFolder = 32896,
+    kCmdNew = 57600,
     kCmdFileOpen = 57601,
     kCmdSave = 57603,
     kCmdSaveAs = 57604,

@@ -9,10 +9,12 @@ namespace velloc {
 
 const std::vector<FileTypeRow>& FileTypeTable() {
     static const std::vector<FileTypeRow> rows = {
-        {kTypeSupported, true, true, "Supported files",
+        // Opening offers everything the dialogs know; saving only what the codecs write.
+        {kTypeSupported, true, false, "Supported files",
          "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.tga;*.pcx;*.wbmp;*.wmf;*.emf;*.j2k;*.jp2;*.jbg;"
          "*.j2c;*.jpc;*.pgx;*.pnm;*.pgm;*.ppm;*.ras;*.mng;*.jng;*.ska;*.nef;*.crw;*.cr2;*.mrw;*.raf;*.erf;"
          "*.3fr;*.dcr;*.raw;*.dng;*.pef;*.x3f;*.arw;*.sr2;*.mef;*.orf"},
+        {kTypeSupported, false, true, "Supported files", "*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pdf"},
         {1, true, true, "BMP files", "*.bmp"},
         {3, true, true, "JPG files", "*.jpg;*.jpeg"},
         {4, true, true, "PNG files", "*.png"},
@@ -34,8 +36,9 @@ const FileTypeRow* FindRow(int type) {
 
 bool TypeCanBeSaved(int type) {
     if (type == 0) return true;
-    const FileTypeRow* row = FindRow(type);
-    return row && row->save;
+    for (const FileTypeRow& row : FileTypeTable())
+        if (row.type == type && row.save) return true;
+    return false;
 }
 
 PromptSetup MakePromptSetup(bool save, int type) {

@@ -85,6 +85,8 @@ void CVellocDoc::BuildCommands() {
         if (frame_) frame_->SetPresetArea(0);
     });
     add(kCmdExternalEditor, [this] { OpenInEditor(); });
+    add(kCmdSendMail, [this] { SendByMail(); });
+    commands_.Add(kCmdNew, [this] { NewDocument(); });
     // File open through the image file prompt: the open rows of the file-type table, "Supported files"
     // preset.
     add(kCmdFileOpen, [this] {

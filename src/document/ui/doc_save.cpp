@@ -1,13 +1,14 @@
 // Saving: the document save by extension, the save flow around the prompt, PDF export of the selected
 // thumbnails, and the external editor.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include "command_rules.h"
+#include "desktop_launcher.h"
+#include "doc_frame.h"
+#include "file_failure.h"
 #include "file_prompt.h"
 #include "file_types.h"
 #include "image_format.h"
@@ -20,6 +21,7 @@ namespace velloc {
 namespace {
 
 constexpr int kMsgRefreshRunning = 61452;
+constexpr int kMsgNoImageToSend = 61449;
 
 }  // namespace
 
@@ -28,10 +30,17 @@ bool CVellocDoc::SaveDocument(const QString& path) {
     if (saveType_.Current() == kTypePdf) {
         ok = ExportPdf(path);
     } else {
+        // Every failed save says why: a name the codecs do not write, or the codec's or the system's
+        // reason.
         const uint32_t format = SaveFormatForPath(path.toStdU16String());
-        if (format != kFormatUnknown && HasImage()) {
+        if (format == kFormatUnknown && HasImage()) {
+            ShowFixedText(QString::fromStdU16String(UnwritableTypeText(path.toStdU16String())));
+        } else if (HasImage()) {
             ok = image_->Save(path.toStdString(), format);
-            if (!ok) ShowFixedText(QString::fromUtf8(image_->LastError()));
+            if (!ok) {
+                const QString reason = QString::fromUtf8(image_->LastError());
+                ShowFixedText(reason.isEmpty() ? QStringLiteral("Cannot save %1.").arg(path) : reason);
+            }
         }
     }
     // A PDF choice never sticks: the next save without a prompt writes the image's own format.
@@ -71,6 +80,8 @@ bool CVellocDoc::DoSave(const QString& pathIn, bool replace) {
         int type = saveType_.Current();
         if (!PromptForFileName(DialogParent(), path, true, type)) return false;
         saveType_.Set(type);
+        path =
+            QString::fromStdU16String(NameWithTypeExtension(path.toStdU16String(), type, image_->Format()));
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = SaveDocument(path);
@@ -94,6 +105,8 @@ bool CVellocDoc::SaveWithPrompt(int type) {
         return false;
     }
     saveType_.Set(chosen);
+    path = QString::fromStdU16String(
+        NameWithTypeExtension(path.toStdU16String(), chosen, HasImage() ? image_->Format() : 0));
     return SaveDocument(path);
 }
 
@@ -107,7 +120,30 @@ void CVellocDoc::OpenInEditor() {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(editor));
         if (!program.isEmpty() && QProcess::startDetached(program, {path_})) return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path_));
+    // The desktop's application for the file; a desktop without one says so.
+    DesktopLauncher::Open(path_);
+}
+
+void CVellocDoc::SendByMail() {
+    // The selected thumbnails when several are chosen, else the image shown (its file as saved).
+    QStringList files;
+    if (strip_ && strip_->SelectedIndexes().size() > 1)
+        for (long index : strip_->SelectedIndexes())
+            files << strip_->PathOf(index);
+    else if (HasImage() && QFileInfo(path_).isFile())
+        files << path_;
+    if (files.isEmpty()) {
+        AskString(kMsgNoImageToSend, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    DesktopLauncher::Mail(files);
+}
+
+void CVellocDoc::NewDocument() {
+    // The save-modified check first; the image view is then empty and so is the result view.
+    if (!SaveModified()) return;
+    ShowImageFile(QString());
+    if (frame_) frame_->ShowResultText(QString());
 }
 
 }  // namespace velloc

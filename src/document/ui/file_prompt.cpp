@@ -32,6 +32,13 @@ bool PromptForFileName(QWidget* parent, QString& name, bool save, int& type) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(setup.presetFilter - 1));
     dialog.setDefaultSuffix(QString::fromStdU16String(setup.defaultExtension));
+    // A name typed without an extension gets the extension of the filter chosen last.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const int chosen = TypeOfFilter(setup, static_cast<int>(filters.indexOf(filter)) + 1);
+        const PromptSetup rowSetup = MakePromptSetup(save, chosen);
+        if (chosen != kTypeSupported)
+            dialog.setDefaultSuffix(QString::fromStdU16String(rowSetup.defaultExtension));
+    });
     if (!name.isEmpty()) dialog.selectFile(name.left(260));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     name = dialog.selectedFiles().front();

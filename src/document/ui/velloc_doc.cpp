@@ -6,6 +6,7 @@
 #include "command_rules.h"
 #include "config_file.h"
 #include "doc_frame.h"
+#include "file_failure.h"
 #include "image_format.h"
 #include "status_texts.h"
 #include "thumb_view.h"
@@ -116,16 +117,15 @@ bool CVellocDoc::OpenDocumentFile(const QString& path) {
     const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
     const uint32_t format = FormatByThreeLetterRule(QStringLiteral("x.").append(ext).toStdU16String());
     if (ext.isEmpty() || format == kFormatUnknown) return false;
-    if (undo_.Position() > 0) SaveModified();
+    // The file is read before anything changes: a file that cannot be opened says why and leaves the
+    // image that was shown, with its edits, as it was.
     auto image = std::make_unique<RasterImage>();
     image->Load(path.toStdString(), format);
     if (!image->IsValid()) {
-        ShowFixedText(QStringLiteral("The picture does not exist, has been removed."));
-        image_.reset();
-        ++loadGeneration_;
-        ImageReplaced();
+        ShowFixedText(QString::fromStdU16String(LoadFailureText(path.toStdString(), image->LastError())));
         return false;
     }
+    if (undo_.Position() > 0) SaveModified();
     image_ = std::move(image);
     undo_.Clear();
     path_ = path;

@@ -140,6 +140,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     void RotateWithDialog(float preset);
     void ResizeWithDialog();
     void OpenInEditor();
+    void SendByMail();
+    void NewDocument();
     bool SaveWithPrompt(int type);
     bool ImageMode() const;
     bool ImageExceedsView() const;
