@@ -19,6 +19,19 @@ void Put32(uint8_t*& p, uint32_t v) {
 
 }  // namespace
 
+VideoFrame VideoFrame::CopyOf(const FrameView& view) {
+    VideoFrame f;
+    if (!view.IsValid()) return f;
+    f.width = view.width;
+    f.height = view.height;
+    f.stride = view.width * 3;
+    f.bytes.resize(static_cast<size_t>(f.stride) * f.height);
+    for (int y = 0; y < f.height; ++y)
+        std::memcpy(f.bytes.data() + static_cast<size_t>(y) * f.stride, view.Row(y),
+                    static_cast<size_t>(f.stride));
+    return f;
+}
+
 bool FrameFileHeader(int width, int height, uint8_t (&header)[54]) {
     if (width <= 0 || height <= 0) return false;
     const uint64_t pixelBytes = static_cast<uint64_t>(FrameFileStride(width)) * static_cast<uint32_t>(height);
@@ -40,7 +53,7 @@ bool FrameFileHeader(int width, int height, uint8_t (&header)[54]) {
     return true;
 }
 
-bool WriteFrameFile(const std::string& path, const VideoFrame& frame) {
+bool WriteFrameFile(const std::string& path, const FrameView& frame) {
     uint8_t header[54];
     if (!frame.IsValid() || !FrameFileHeader(frame.width, frame.height, header)) return false;
     AtomicFile out(path);

@@ -6,19 +6,34 @@
 
 namespace velloc {
 
-// One camera frame as the pipeline hands it over: 24-bit pixels in blue-green-red byte order, rows from
-// the top, `stride` bytes from one row to the next (at least width x 3).
+// A camera frame as the pipeline hands it over, without owning it: 24-bit pixels in blue-green-red byte
+// order, rows from the top, `stride` bytes from one row to the next (at least width x 3), `size` bytes.
+struct FrameView {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+
+    bool IsValid() const {
+        return data && width > 0 && height > 0 && stride >= width * 3 &&
+               size >= static_cast<size_t>(stride) * static_cast<size_t>(height);
+    }
+    const uint8_t* Row(int y) const { return data + static_cast<size_t>(y) * stride; }
+};
+
+// A frame that owns its bytes (a copy taken for a photograph, or made by a test).
 struct VideoFrame {
     int width = 0;
     int height = 0;
     int stride = 0;
     std::vector<uint8_t> bytes;  // stride x height
 
-    bool IsValid() const {
-        return width > 0 && height > 0 && stride >= width * 3 &&
-               bytes.size() >= static_cast<size_t>(stride) * static_cast<size_t>(height);
-    }
+    FrameView View() const { return {width, height, stride, bytes.data(), bytes.size()}; }
+    bool IsValid() const { return View().IsValid(); }
     const uint8_t* Row(int y) const { return bytes.data() + static_cast<size_t>(y) * stride; }
+    // A copy of a frame with rows packed to width x 3 bytes; empty when the view is invalid.
+    static VideoFrame CopyOf(const FrameView& view);
 };
 
 // Bytes of one row of the frame file: width x 3 padded to a multiple of 4.
@@ -36,6 +51,9 @@ bool FrameFileHeader(int width, int height, uint8_t (&header)[54]);
 // bottom up, each padded to 4 bytes with zeros, the pixels unchanged. A 640 x 480 frame gives a file of
 // 921654 bytes. The file replaces what was there only once it is complete. False for an invalid frame
 // (nothing is written) or when the file cannot be written.
-bool WriteFrameFile(const std::string& path, const VideoFrame& frame);
+bool WriteFrameFile(const std::string& path, const FrameView& frame);
+inline bool WriteFrameFile(const std::string& path, const VideoFrame& frame) {
+    return WriteFrameFile(path, frame.View());
+}
 
 }  // namespace velloc
