@@ -139,3 +139,120 @@ TEST_F(PdfExport, CommandLineWritesTheSamePdfAndFailsClearly) {
     EXPECT_EQ(Listing(dir_).count("bad.pdf"), 0u);
     EXPECT_NE(std::system(("'" + cli + "' pdf '" + a + "' 2>/dev/null").c_str()), 0);  // no -o
 }
+
+namespace {
+
+// A 4-bit RLE BMP of 16 x 8 pixels: the top four rows palette entry 1, the bottom four entry 2.
+std::string WriteRle4Bmp(const std::string& path, Rgb top, Rgb bottom) {
+    std::string rle;
+    for (int row = 0; row < 8; ++row) {  // bottom row first
+        const char index = row < 4 ? 0x22 : 0x11;
+        rle += std::string{16, index, 0, 0};  // 16 pixels of one entry, end of line
+    }
+    rle += std::string{0, 1};  // end of bitmap
+    std::string palette(16 * 4, '\0');
+    const Rgb colours[3] = {{0, 0, 0}, top, bottom};
+    for (int i = 0; i < 3; ++i) {
+        palette[4 * i] = static_cast<char>(colours[i].b);
+        palette[4 * i + 1] = static_cast<char>(colours[i].g);
+        palette[4 * i + 2] = static_cast<char>(colours[i].r);
+    }
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+    const std::string bytes = "BM" + le(offset + static_cast<uint32_t>(rle.size()), 4) + le(0, 4) +
+                              le(offset, 4) + le(40, 4) + le(16, 4) + le(8, 4) + le(1, 2) + le(4, 2) +
+                              le(2, 4) + le(static_cast<uint32_t>(rle.size()), 4) + le(2835, 4) +
+                              le(2835, 4) + le(16, 4) + le(0, 4) + palette + rle;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_TRUE(f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+    if (f) std::fclose(f);
+    return path;
+}
+
+// A picture of 8 x 8 blocks in a checkerboard of palette entries 0 and 1 (the top-left block entry 0).
+bool BlockIsOne(uint32_t x, uint32_t yFromTop) {
+    return ((x / 8) + (yFromTop / 8)) % 2 == 1;
+}
+
+std::string SaveCheckerboard(const std::string& path, uint32_t bpp, Rgb c0, Rgb c1, uint32_t format) {
+    RasterImage img;
+    EXPECT_NE(img.Create(64, 48, bpp, format), nullptr);
+    img.SetPaletteColor(0, c0);
+    img.SetPaletteColor(1, c1);
+    for (uint32_t y = 0; y < 48; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            img.SetPixelIndex(x, 47 - y, BlockIsOne(x, y) ? 1 : 0);
+    EXPECT_TRUE(img.Save(path, format)) << img.LastError();
+    return path;
+}
+
+}  // namespace
+
+// What scanners make: 1-bit pages (plain and G4 TIFF), palette BMPs (8 bits, 4-bit RLE). Black-and-white
+// pages go in losslessly as bilevel images, everything else as JPEG in its own colours.
+TEST_F(PdfExport, ScannerPagesGoInAsBilevelOrJpeg) {
+    const Rgb black{0, 0, 0}, white{255, 255, 255}, navy{20, 30, 140}, sand{230, 200, 120};
+    const std::string plain = SaveCheckerboard(dir_ + "/bw.tif", 1, black, white, kFormatTiff);
+    const std::string g4 = dir_ + "/bw-g4.tif";
+    ASSERT_EQ(std::system(("tiffcp -c g4 '" + plain + "' '" + g4 + "'").c_str()), 0);
+    struct Row {
+        std::string image;
+        Rgb c0, c1;    // the checkerboard's colours (top-left block c0); RLE: top half c0, bottom half c1
+        bool bilevel;  // lossless: every pixel exact
+        bool halves;   // the RLE fixture: two halves instead of a checkerboard
+    };
+    const Row rows[] = {
+        {plain, black, white, true, false},
+        {g4, black, white, true, false},
+        {SaveCheckerboard(dir_ + "/wb.bmp", 1, white, black, kFormatBmp), white, black, true, false},
+        {SaveCheckerboard(dir_ + "/duo.png", 1, navy, sand, kFormatPng), navy, sand, false, false},
+        {SaveCheckerboard(dir_ + "/pal8.bmp", 8, sand, navy, kFormatBmp), sand, navy, false, false},
+        {WriteRle4Bmp(dir_ + "/rle4.bmp", navy, sand), navy, sand, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.image);
+        RasterImage work;
+        std::string message;
+        const std::string pdf = dir_ + "/scan.pdf";
+        ASSERT_TRUE(ExportImagesToPdf({r.image}, pdf, work, message)) << message;
+        const std::string bytes = Slurp(pdf);
+        EXPECT_NE(bytes.find(r.bilevel ? "/CCITTFaxDecode" : "/DCTDecode"), std::string::npos);
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(RenderPage(pdf, 1, w, h, rgb));
+        ASSERT_EQ(w, static_cast<int>(work.Width()));
+        ASSERT_EQ(h, static_cast<int>(work.Height()));
+        // The page shows the picture's colours (sampled inside the blocks, away from JPEG's edges).
+        int wrong = 0;
+        for (int y = 4; y < h; y += 8) {
+            for (int x = 4; x < w; x += 8) {
+                const int sy = r.halves ? (y < h / 2 ? 1 : h - 2) : y;
+                const bool one = r.halves ? sy >= h / 2 : BlockIsOne(x, sy);
+                const Rgb want = one ? r.c1 : r.c0;
+                const uint8_t* got = &rgb[(static_cast<size_t>(sy) * w + x) * 3];
+                if (std::abs(got[0] - want.r) > 12 || std::abs(got[1] - want.g) > 12 ||
+                    std::abs(got[2] - want.b) > 12)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        if (!r.bilevel) continue;
+        // Bilevel pictures are kept bit for bit: the embedded image, read back as PBM (1 is black).
+        ASSERT_EQ(std::system(("pdfimages '" + pdf + "' '" + dir_ + "/img'").c_str()), 0);
+        const std::string pbm = Slurp(dir_ + "/img-000.pbm");
+        const std::string header = "P4\n64 48\n";
+        ASSERT_EQ(pbm.size(), header.size() + 8 * 48);
+        std::string expected = header;
+        for (uint32_t y = 0; y < 48; ++y)
+            for (uint32_t x = 0; x < 64; x += 8)
+                expected += static_cast<char>(BlockIsOne(x, y) == (r.c1 == black) ? 0xFF : 0x00);
+        EXPECT_EQ(pbm, expected);
+        std::remove((dir_ + "/img-000.pbm").c_str());
+    }
+    EXPECT_TRUE(Listing(tmp_).empty());  // every temporary file is gone
+}

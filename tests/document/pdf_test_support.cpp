@@ -88,7 +88,7 @@ std::vector<PageSize> PdfPageSizes(const std::string& pdfPath) {
     return sizes;
 }
 
-bool RenderPageCentre(const std::string& pdfPath, int page, int& w, int& h, uint8_t rgb[3]) {
+bool RenderPage(const std::string& pdfPath, int page, int& w, int& h, std::vector<uint8_t>& rgb) {
     const std::string p = std::to_string(page);
     const std::string ppm =
         Run("pdftoppm -r 72 -f " + p + " -l " + p + " '" + pdfPath + "' 2>/dev/null");  // P6 on stdout
@@ -98,11 +98,19 @@ bool RenderPageCentre(const std::string& pdfPath, int page, int& w, int& h, uint
     if (!(in >> magic >> w >> h >> maxval) || magic != "P6" || maxval != 255) return false;
     in.get();
     const size_t header = static_cast<size_t>(in.tellg());
-    const size_t at =
-        header + (static_cast<size_t>(h / 2) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 3;
-    if (at + 3 > ppm.size()) return false;
+    const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
+    if (header + size > ppm.size()) return false;
+    rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(header),
+               ppm.begin() + static_cast<std::ptrdiff_t>(header + size));
+    return true;
+}
+
+bool RenderPageCentre(const std::string& pdfPath, int page, int& w, int& h, uint8_t rgb[3]) {
+    std::vector<uint8_t> pixels;
+    if (!RenderPage(pdfPath, page, w, h, pixels)) return false;
+    const size_t at = (static_cast<size_t>(h / 2) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 3;
     for (int i = 0; i < 3; ++i)
-        rgb[i] = static_cast<uint8_t>(ppm[at + static_cast<size_t>(i)]);
+        rgb[i] = pixels[at + static_cast<size_t>(i)];
     return true;
 }
 

@@ -20,6 +20,8 @@ std::vector<PageSize> PdfPageSizes(const std::string& pdfPath);
 // Renders one page (from 1) at 72 dpi with pdftoppm and returns the RGB colour at its centre and the
 // rendered size; false when pdftoppm fails.
 bool RenderPageCentre(const std::string& pdfPath, int page, int& w, int& h, uint8_t rgb[3]);
+// Renders one page (from 1) at 72 dpi with pdftoppm: w x h pixels of 3 bytes, top row first.
+bool RenderPage(const std::string& pdfPath, int page, int& w, int& h, std::vector<uint8_t>& rgb);
 
 // The object number of the page the file's open action names (with the top of its XYZ view), and the
 // object numbers of its pages in order (a plain scan of the uncompressed objects libharu writes).

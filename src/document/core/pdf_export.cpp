@@ -1,49 +1,78 @@
 #include "pdf_export.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "image_format.h"
 #include "pdf_writer.h"
+#include "private_temp_file.h"
 
 namespace velloc {
 namespace {
 
-// A JPEG file only this process can read, in the temporary folder; removed when the object goes.
-class PrivateTempJpeg {
-  public:
-    PrivateTempJpeg() {
-        const char* dir = std::getenv("TMPDIR");
-        path_ = std::string(dir && *dir ? dir : "/tmp") + "/velloc-page-XXXXXX.jpg";
-        const int fd = mkstemps(path_.data(), 4);  // created with mode 0600
-        if (fd < 0) {
-            path_.clear();
-            return;
+// A 1-bit picture whose two palette entries are black and white goes into the PDF losslessly as a bilevel
+// image; blackIs1 tells which bit value is black.
+bool IsBlackAndWhite(const RasterImage& image, bool& blackIs1) {
+    if (image.Bpp() != 1 || image.NumColors() < 2) return false;
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    const Rgb c0 = image.PaletteColor(0), c1 = image.PaletteColor(1);
+    blackIs1 = c1 == black;
+    return (c0 == black && c1 == white) || (c0 == white && c1 == black);
+}
+
+// A palette picture that JPEG cannot take as it is (1 or 4 bits, or colours) as 8-bit grey when every
+// palette entry is grey, else as 24-bit colour.
+bool ToJpegReady(const RasterImage& src, RasterImage& dst) {
+    bool gray = true;
+    for (uint32_t i = 0; i < src.NumColors() && gray; ++i) {
+        const Rgb c = src.PaletteColor(i);
+        gray = c.r == c.g && c.g == c.b;
+    }
+    if (!dst.Create(src.Width(), src.Height(), gray ? 8 : 24, kFormatJpeg)) return false;
+    if (gray) dst.SetGrayPalette();
+    dst.SetJpegQuality(src.JpegQuality());
+    dst.SetXDpi(src.XDpi());
+    dst.SetYDpi(src.YDpi());
+    for (uint32_t y = 0; y < src.Height(); ++y) {
+        uint8_t* row = dst.Row(y);
+        for (uint32_t x = 0; x < src.Width(); ++x) {
+            const Rgb c = src.PaletteColor(src.PixelIndex(x, y));
+            if (gray) {
+                row[x] = c.r;
+            } else {  // rows hold blue, green, red
+                row[3 * x] = c.b;
+                row[3 * x + 1] = c.g;
+                row[3 * x + 2] = c.r;
+            }
         }
-        file_ = fdopen(fd, "wb");
-        if (!file_) close(fd);
     }
-    ~PrivateTempJpeg() {
-        if (file_) std::fclose(file_);
-        if (!path_.empty()) unlink(path_.c_str());
-    }
-    PrivateTempJpeg(const PrivateTempJpeg&) = delete;
-    PrivateTempJpeg& operator=(const PrivateTempJpeg&) = delete;
+    return true;
+}
 
-    std::FILE* file() const { return file_; }
-    const std::string& path() const { return path_; }
-    bool Close() {
-        const bool ok = file_ && std::fclose(file_) == 0;
-        file_ = nullptr;
-        return ok;
+// Encodes the picture as JPEG into a private temporary file and adds it as a page.
+bool AddJpegPage(RasterImage& image, PdfWriter& writer, const std::string& path, std::string& message) {
+    PrivateTempFile temp(".jpg");
+    if (!temp.file()) {
+        message = "Cannot export to PDF: no temporary file for the JPEG data.";
+        return false;
     }
-
-  private:
-    std::string path_;
-    std::FILE* file_ = nullptr;
-};
+    RasterImage converted;
+    const bool direct = image.Bpp() == 24 || (image.Bpp() == 8 && image.IsGrayScale());
+    if (!direct && !ToJpegReady(image, converted)) {
+        message = "Cannot export to PDF: " + path + " cannot be converted for JPEG (" +
+                  converted.LastError() + ").";
+        return false;
+    }
+    RasterImage& jpegReady = direct ? image : converted;
+    const bool encoded = jpegReady.Encode(temp.file(), kFormatJpeg);
+    if (!temp.Close() || !encoded) {
+        message =
+            "Cannot export to PDF: " + path + " cannot be encoded as JPEG (" + jpegReady.LastError() + ").";
+        return false;
+    }
+    if (!writer.AddJpegPage(temp.path())) {
+        message = "Cannot export to PDF: page for " + path + ": " + writer.Error() + ".";
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -67,19 +96,14 @@ bool ExportImagesToPdf(const std::vector<std::string>& imagePaths, const std::st
             message = "Cannot export to PDF: " + path + " cannot be read (" + work.LastError() + ").";
             return false;
         }
-        PrivateTempJpeg temp;
-        if (!temp.file()) {
-            message = "Cannot export to PDF: no temporary file for the JPEG data.";
-            return false;
-        }
-        const bool encoded = work.Encode(temp.file(), kFormatJpeg);
-        if (!temp.Close() || !encoded) {
-            message =
-                "Cannot export to PDF: " + path + " cannot be encoded as JPEG (" + work.LastError() + ").";
-            return false;
-        }
-        if (!writer.AddJpegPage(temp.path())) {
-            message = "Cannot export to PDF: page for " + path + ": " + writer.Error() + ".";
+        bool blackIs1 = false;
+        if (IsBlackAndWhite(work, blackIs1)) {
+            if (!writer.AddBilevelPage(work.Bits(), work.Width(), work.Height(), work.Stride(), blackIs1,
+                                       false)) {
+                message = "Cannot export to PDF: page for " + path + ": " + writer.Error() + ".";
+                return false;
+            }
+        } else if (!AddJpegPage(work, writer, path, message)) {
             return false;
         }
     }

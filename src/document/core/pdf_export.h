@@ -8,8 +8,10 @@
 namespace velloc {
 
 // Collects images into one PDF file, one page per image in the given order (see PdfWriter). Each image
-// is loaded into work (which holds the last exported picture afterwards), encoded as JPEG with its own
-// quality into a private temporary file, and embedded from there.
+// is loaded into work (which holds the last exported picture afterwards; no earlier one stays in memory)
+// and goes in as scanners' pages need: a black-and-white 1-bit picture losslessly as a bilevel image;
+// 24-bit and 8-bit grey pictures as JPEG with their own quality; other palette pictures (1, 4 or 8 bits)
+// as grey JPEG when every palette entry is grey, else as colour JPEG.
 //
 // Every path is checked by the three-letter rule before anything is read: one unsupported file fails the
 // export and no PDF is written. An image that cannot be read, or an error of the PDF library, also fails

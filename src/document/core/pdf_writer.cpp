@@ -1,11 +1,15 @@
 #include "pdf_writer.h"
 
 #include <hpdf.h>
+#include <hpdf_objects.h>
+#include <hpdf_streams.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "atomic_file.h"
+#include "private_temp_file.h"
 
 namespace velloc {
 
@@ -25,6 +29,89 @@ void OnPdfError(HPDF_STATUS code, HPDF_STATUS detail, void* userData) {
         state->errorCode = code;
         state->errorDetail = detail;
     }
+}
+
+// The bytes of one PDF stream, kept in a private temporary file until the document is written. libharu
+// reads it through the callbacks below: from the start after a seek to 0, to the end, where the file is
+// closed again, so no descriptor stays open between pages.
+struct SpilledBytes {
+    PrivateTempFile temp{".bin"};
+    std::FILE* reader = nullptr;
+    HPDF_UINT32 size = 0;
+    ~SpilledBytes() {
+        if (reader) std::fclose(reader);
+    }
+};
+
+SpilledBytes* Spilled(HPDF_Stream stream) {
+    return static_cast<SpilledBytes*>(stream->attr);
+}
+
+HPDF_STATUS ReadSpilled(HPDF_Stream stream, HPDF_BYTE* ptr, HPDF_UINT* size) {
+    SpilledBytes* bytes = Spilled(stream);
+    if (!bytes->reader) bytes->reader = std::fopen(bytes->temp.path().c_str(), "rb");
+    if (!bytes->reader) return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, 0);
+    const size_t wanted = *size;
+    const size_t got = std::fread(ptr, 1, wanted, bytes->reader);
+    *size = static_cast<HPDF_UINT>(got);
+    if (got == wanted) return HPDF_OK;
+    const bool failed = std::ferror(bytes->reader);
+    std::fclose(bytes->reader);
+    bytes->reader = nullptr;
+    if (failed) return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, 0);
+    return HPDF_STREAM_EOF;  // the caller's normal end, not an error
+}
+
+HPDF_STATUS SeekSpilled(HPDF_Stream stream, HPDF_INT pos, HPDF_WhenceMode mode) {
+    SpilledBytes* bytes = Spilled(stream);
+    if (pos != 0 || mode != HPDF_SEEK_SET) return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, 0);
+    if (bytes->reader) std::rewind(bytes->reader);
+    return HPDF_OK;
+}
+
+HPDF_INT32 TellSpilled(HPDF_Stream stream) {
+    SpilledBytes* bytes = Spilled(stream);
+    return bytes->reader ? static_cast<HPDF_INT32>(std::ftell(bytes->reader)) : 0;
+}
+
+HPDF_UINT32 SpilledSize(HPDF_Stream stream) {
+    return Spilled(stream)->size;
+}
+
+void FreeSpilled(HPDF_Stream stream) {
+    delete Spilled(stream);
+    stream->attr = nullptr;
+}
+
+// Moves the data of a stream object (a picture) from libharu's memory to a private temporary file. False
+// when the file cannot be written; the object then keeps its data in memory and stays usable.
+bool SpillToTempFile(HPDF_Doc doc, HPDF_Dict object) {
+    HPDF_Stream memory = object->stream;
+    if (!memory || memory->type != HPDF_STREAM_MEMORY) return true;
+    auto bytes = std::make_unique<SpilledBytes>();
+    if (!bytes->temp.file()) return false;
+    const HPDF_UINT count = HPDF_MemStream_GetBufCount(memory);
+    for (HPDF_UINT i = 0; i < count; ++i) {
+        HPDF_UINT length = 0;
+        const HPDF_BYTE* chunk = HPDF_MemStream_GetBufPtr(memory, i, &length);
+        if (chunk && length && std::fwrite(chunk, 1, length, bytes->temp.file()) != length) return false;
+    }
+    if (!bytes->temp.Close()) return false;
+    bytes->size = HPDF_Stream_Size(memory);
+    HPDF_Stream file = HPDF_CallbackReader_New(doc->mmgr, &ReadSpilled, &SeekSpilled, &TellSpilled,
+                                               &SpilledSize, bytes.get());
+    if (!file) return false;
+    file->attr = bytes.release();
+    file->free_fn = &FreeSpilled;
+    HPDF_Stream_Free(memory);
+    object->stream = file;
+    return true;
+}
+
+// Writes the filter entry of a CCITT G4 picture into its dictionary (the library drops a /Filter entry of a
+// stream it does not filter itself).
+HPDF_STATUS WriteFaxFilter(HPDF_Dict, HPDF_Stream stream) {
+    return HPDF_Stream_WriteStr(stream, "/Filter /CCITTFaxDecode\012");
 }
 
 }  // namespace
@@ -103,12 +190,51 @@ bool PdfWriter::Begin() {
 
 bool PdfWriter::AddJpegPage(const std::string& jpegPath) {
     if (!happy_ || !state_->doc) return false;
-    HPDF_Doc doc = state_->doc;
-    HPDF_Image image = HPDF_LoadJpegImageFromFile(doc, jpegPath.c_str());
+    HPDF_Image image = HPDF_LoadJpegImageFromFile(state_->doc, jpegPath.c_str());
     if (!Check("reading the page's JPEG data")) return false;
     if (!image) {
         happy_ = false;
         error_ = "cannot read the JPEG data of " + jpegPath;
+        return false;
+    }
+    return PlaceImage(image, "the JPEG data");
+}
+
+bool PdfWriter::AddBilevelPage(const uint8_t* rows, uint32_t width, uint32_t height, uint32_t stride,
+                               bool blackIs1, bool topFirst) {
+    if (!happy_ || !state_->doc) return false;
+    HPDF_Image image = HPDF_Image_LoadRaw1BitImageFromMem(state_->doc, rows, width, height, stride,
+                                                          blackIs1 ? HPDF_TRUE : HPDF_FALSE,
+                                                          topFirst ? HPDF_TRUE : HPDF_FALSE);
+    if (!Check("encoding the bilevel picture")) return false;
+    if (!image) {
+        happy_ = false;
+        error_ = "cannot encode the bilevel picture";
+        return false;
+    }
+    // The library encodes the rows as CCITT G4 but writes neither the filter nor its parameters, so a reader
+    // would take the encoded bits for pixels: the stream is written as it is, with both named here.
+    image->filter = HPDF_STREAM_FILTER_NONE;
+    HPDF_MMgr mmgr = state_->doc->mmgr;
+    HPDF_Dict params = HPDF_Dict_New(mmgr);
+    if (params) {
+        HPDF_Dict_AddNumber(params, "K", -1);
+        HPDF_Dict_AddNumber(params, "Columns", static_cast<HPDF_INT32>(width));
+        HPDF_Dict_AddNumber(params, "Rows", static_cast<HPDF_INT32>(height));
+        HPDF_Dict_Add(params, "BlackIs1", HPDF_Boolean_New(mmgr, HPDF_FALSE));
+        image->write_fn = &WriteFaxFilter;
+        HPDF_Dict_Add(image, "DecodeParms", params);
+    }
+    if (!params || !Check("describing the bilevel picture")) return false;
+    return PlaceImage(image, "the bilevel picture");
+}
+
+bool PdfWriter::PlaceImage(void* picture, const char* what) {
+    HPDF_Doc doc = state_->doc;
+    auto image = static_cast<HPDF_Image>(picture);
+    if (!SpillToTempFile(doc, image)) {
+        happy_ = false;
+        error_ = std::string("no temporary file for ") + what;
         return false;
     }
     const HPDF_UINT width = HPDF_Image_GetWidth(image);
@@ -132,17 +258,30 @@ bool PdfWriter::AddJpegPage(const std::string& jpegPath) {
 
 bool PdfWriter::End(const std::string& pdfPath) {
     if (!happy_ || !state_->doc) return false;
-    HPDF_Doc doc = state_->doc;
-    HPDF_SaveToStream(doc);
+    // libharu writes the document to a private temporary file, reading each picture from its own file;
+    // the result is then copied in pieces through an AtomicFile over the target.
+    PrivateTempFile whole(".pdf");
+    if (!whole.Close()) {
+        happy_ = false;
+        error_ = "no temporary file for the PDF";
+        return false;
+    }
+    HPDF_SaveToFile(state_->doc, whole.path().c_str());
     if (!Check("writing the PDF")) return false;
-    std::string bytes(HPDF_GetStreamSize(doc), '\0');
-    HPDF_UINT32 got = static_cast<HPDF_UINT32>(bytes.size());
-    HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &got);
-    // Reading to the end of the stream reports HPDF_STREAM_EOF, which is not a failure here.
-    if (state_->errorCode == HPDF_STREAM_EOF) state_->errorCode = 0;
-    if (!Check("writing the PDF")) return false;
-    bytes.resize(got);
-    if (!WriteFileAtomically(pdfPath, bytes)) {
+    std::FILE* in = std::fopen(whole.path().c_str(), "rb");
+    AtomicFile out(pdfPath);
+    bool copied = in && out.ok();
+    std::vector<char> buffer(1 << 20);
+    while (copied) {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (got && std::fwrite(buffer.data(), 1, got, out.file()) != got) copied = false;
+        if (got < buffer.size()) {
+            copied = copied && !std::ferror(in);
+            break;
+        }
+    }
+    if (in) std::fclose(in);
+    if (!copied || !out.Commit()) {
         happy_ = false;
         error_ = "cannot write " + pdfPath;
         return false;

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace velloc {
 
-// Writes a PDF of JPEG pages with libharu: Begin, one AddJpegPage per image, End. Each page is as large in
-// points as its image in pixels and shows the JPEG data embedded unchanged; the file opens at the last page.
+// Writes a PDF of picture pages with libharu: Begin, one Add...Page per image, End. Each page is as large in
+// points as its image in pixels; JPEG data is embedded unchanged, bilevel pictures losslessly (CCITT G4).
+// The file opens at the last page.
+//
+// Memory stays flat however many pages there are: the data of each picture goes to a private temporary
+// file as soon as its page is added, and End streams the document to disk; only the small page objects
+// stay in memory. The temporary files go with the writer.
+//
 // The first failure clears Happy() and keeps the library's error as a readable message; later calls then
 // do nothing and End writes no file. One thread uses one writer.
 class PdfWriter {
@@ -19,6 +26,11 @@ class PdfWriter {
     bool Begin();
     // Adds a page showing the JPEG file at jpegPath (UTF-8).
     bool AddJpegPage(const std::string& jpegPath);
+    // Adds a page showing a 1-bit picture: height rows of width pixels, the leftmost in the highest bit, each
+    // row stride bytes after the one before; the top row first when topFirst, else the bottom row. A set
+    // bit is black when blackIs1, else white.
+    bool AddBilevelPage(const uint8_t* rows, uint32_t width, uint32_t height, uint32_t stride, bool blackIs1,
+                        bool topFirst);
     // Saves the document to pdfPath through a temporary file renamed over it; nothing is written unless
     // every page was added.
     bool End(const std::string& pdfPath);
@@ -31,6 +43,7 @@ class PdfWriter {
 
   private:
     bool Check(const char* step);
+    bool PlaceImage(void* image, const char* what);
 
     std::unique_ptr<State> state_;
     bool happy_ = true;
