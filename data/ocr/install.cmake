@@ -1,5 +1,5 @@
 # The recognition engine's files in the program folder: its configuration file in ocr/config and the
-# system's trained data linked into ocr/data.
+# system's trained data (and the glyphless font of searchable PDFs) linked into ocr/data.
 set(VELLOC_TESSDATA_DIR "/usr/share/tesseract-ocr/5/tessdata" CACHE PATH "Folder of the system's trained data")
 set(VELLOC_OCR_LANGUAGES eng chi_sim chi_tra jpn por osd)
 
@@ -18,6 +18,14 @@ foreach(lang ${VELLOC_OCR_LANGUAGES})
     message(WARNING "Trained data ${src} is missing: install the tesseract-ocr-* package of ${lang}")
   endif()
 endforeach()
+# The glyphless font that the text layer of searchable PDFs embeds comes with the trained data.
+if(EXISTS ${VELLOC_TESSDATA_DIR}/pdf.ttf)
+  list(APPEND ocr_outputs ${VELLOC_PROGRAM_DIR}/ocr/data/pdf.ttf)
+  list(APPEND ocr_commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${VELLOC_TESSDATA_DIR}/pdf.ttf
+       ${VELLOC_PROGRAM_DIR}/ocr/data/pdf.ttf)
+else()
+  message(WARNING "${VELLOC_TESSDATA_DIR}/pdf.ttf is missing: searchable PDFs cannot be written")
+endif()
 add_custom_command(OUTPUT ${ocr_outputs} ${ocr_commands}
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Quillo_pc.cfg
     COMMENT "Installing the recognition engine's configuration and trained data")

@@ -9,6 +9,7 @@
 
 #include "atomic_file.h"
 #include "cli_command.h"
+#include "cli_languages.h"
 #include "code_page.h"
 #include "config_file.h"
 #include "file_utils.h"
@@ -25,17 +26,6 @@ int Usage() {
         "usage: velloc-cli ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] [--jobs N] IMAGE... [-o "
         "OUT.txt]");
 }
-
-struct LanguageName {
-    const char* name;
-    int code;
-    bool traditional;
-};
-
-constexpr LanguageName kLanguages[] = {
-    {"en", kLanguageEnglish, false},  {"zh", kLanguageChinese, false},   {"zh-tw", kLanguageChinese, true},
-    {"ja", kLanguageJapanese, false}, {"west", kLanguageWestern, false},
-};
 
 bool ParseRect(const std::string& text, PixelRect& rect) {
     long v[4];
@@ -86,7 +76,7 @@ PageResult RecognizeOne(Recognizer& recognizer, const std::string& file, int lan
 }
 
 int RunOcr(const std::vector<std::string>& args) {
-    const LanguageName* language = &kLanguages[0];
+    const LanguageName* language = &kLanguageNames[0];
     bool haveRect = false;
     PixelRect rect;
     std::string outPath;
@@ -96,9 +86,7 @@ int RunOcr(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--lang" && hasValue) {
-            language = nullptr;
-            for (const auto& l : kLanguages)
-                if (args[i + 1] == l.name) language = &l;
+            language = FindLanguage(args[i + 1]);
             if (!language)
                 return Fail("unknown language \"" + args[i + 1] + "\" (en, zh, zh-tw, ja or west)");
             ++i;

@@ -17,7 +17,7 @@ TEST(CliOptions, EveryCommandRefusesAnUnknownOptionByNameWithItsUsage) {
         std::string option;
     };
     const Row rows[] = {
-        {{"pdf", "-o", "/nonexistent/out.pdf", "--ocr"}, "--ocr"},
+        {{"pdf", "-o", "/nonexistent/out.pdf", "--ocr", "--searchable"}, "--searchable"},
         {{"pdf", "--quality", "90", "-o", "out.pdf", "a.png"}, "--quality"},
         {{"ocr", "--language", "en", "page.png"}, "--language"},
         {{"ocr", "page.png", "-x"}, "-x"},

@@ -256,3 +256,28 @@ TEST_F(PdfExport, ScannerPagesGoInAsBilevelOrJpeg) {
     }
     EXPECT_TRUE(Listing(tmp_).empty());  // every temporary file is gone
 }
+
+TEST_F(PdfExport, ProgressIsReportedAndCancellingWritesNothing) {
+    const std::vector<std::string> images = {SaveSolid(dir_ + "/a.png", 40, 30, 24, kFormatPng),
+                                             SaveSolid(dir_ + "/b.png", 40, 30, 24, kFormatPng)};
+    const std::string pdf = dir_ + "/out.pdf";
+    for (size_t stopAt : {size_t{1}, size_t{2}, size_t{3}}) {  // before page 2, at the end, never
+        std::vector<size_t> seen;
+        PdfExportOptions options;
+        options.progress = [&](size_t done, size_t total) {
+            EXPECT_EQ(total, 2u);
+            seen.push_back(done);
+            return done != stopAt;
+        };
+        RasterImage work;
+        std::string message;
+        const bool ok = ExportImagesToPdf(images, pdf, work, message, options);
+        EXPECT_EQ(ok, stopAt == 3) << stopAt;
+        EXPECT_EQ(seen.size(), std::min<size_t>(stopAt + 1, 3)) << stopAt;
+        EXPECT_EQ(Listing(dir_).count("out.pdf"), ok ? 1u : 0u) << stopAt;
+        if (!ok) {
+            EXPECT_NE(message.find("cancelled"), std::string::npos) << message;
+        }
+        EXPECT_TRUE(Listing(tmp_).empty());
+    }
+}

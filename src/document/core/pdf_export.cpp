@@ -77,7 +77,7 @@ bool AddJpegPage(RasterImage& image, PdfWriter& writer, const std::string& path,
 }  // namespace
 
 bool ExportImagesToPdf(const std::vector<std::string>& imagePaths, const std::string& pdfPath,
-                       RasterImage& work, std::string& message) {
+                       RasterImage& work, std::string& message, const PdfExportOptions& options) {
     message.clear();
     if (imagePaths.empty()) return true;
     for (const std::string& path : imagePaths) {
@@ -91,7 +91,14 @@ bool ExportImagesToPdf(const std::vector<std::string>& imagePaths, const std::st
         message = "Cannot export to PDF: " + writer.Error() + ".";
         return false;
     }
-    for (const std::string& path : imagePaths) {
+    const auto cancelled = [&](size_t done) {
+        if (!options.progress || options.progress(done, imagePaths.size())) return false;
+        message = "The PDF export was cancelled; nothing was written.";
+        return true;
+    };
+    for (size_t page = 0; page < imagePaths.size(); ++page) {
+        const std::string& path = imagePaths[page];
+        if (cancelled(page)) return false;
         if (!work.Load(path, FormatByThreeLetterRule(path))) {
             message = "Cannot export to PDF: " + path + " cannot be read (" + work.LastError() + ").";
             return false;
@@ -106,7 +113,20 @@ bool ExportImagesToPdf(const std::vector<std::string>& imagePaths, const std::st
         } else if (!AddJpegPage(work, writer, path, message)) {
             return false;
         }
+        if (options.recognize) {
+            PdfTextLayer layer;
+            std::string error;
+            if (!options.recognize(work, path, layer, error)) {
+                message = "Cannot export to PDF: " + path + " cannot be recognised (" + error + ").";
+                return false;
+            }
+            if (!writer.AddTextLayer(layer, options.textFontPath)) {
+                message = "Cannot export to PDF: text of " + path + ": " + writer.Error() + ".";
+                return false;
+            }
+        }
     }
+    if (cancelled(imagePaths.size())) return false;
     if (!writer.End(pdfPath)) {
         message = "Cannot export to PDF: " + writer.Error() + ".";
         return false;

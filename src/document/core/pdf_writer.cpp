@@ -2,6 +2,7 @@
 
 #include <hpdf.h>
 #include <hpdf_objects.h>
+#include <hpdf_pages.h>
 #include <hpdf_streams.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@ namespace velloc {
 
 struct PdfWriter::State {
     HPDF_Doc doc = nullptr;
+    HPDF_Dict textFont = nullptr;  // the text layers' font, embedded with the first layer
     unsigned long errorCode = 0;
     unsigned long errorDetail = 0;
 };
@@ -113,6 +115,27 @@ bool SpillToTempFile(HPDF_Doc doc, HPDF_Dict object) {
 HPDF_STATUS WriteFaxFilter(HPDF_Dict, HPDF_Stream stream) {
     return HPDF_Stream_WriteStr(stream, "/Filter /CCITTFaxDecode\012");
 }
+
+// A new stream object of the document holding bytes, compressed when written.
+HPDF_Dict NewStreamObject(HPDF_Doc doc, const std::string& bytes) {
+    HPDF_Dict object = HPDF_DictStream_New(doc->mmgr, doc->xref);
+    if (!object) return nullptr;
+    object->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    if (HPDF_Stream_Write(object->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                          static_cast<HPDF_UINT>(bytes.size())) != HPDF_OK)
+        return nullptr;
+    return object;
+}
+
+// A new dictionary object of the document (written once, referred to from elsewhere).
+HPDF_Dict NewObject(HPDF_Doc doc) {
+    HPDF_Dict object = HPDF_Dict_New(doc->mmgr);
+    if (object && HPDF_Xref_Add(doc->xref, object) != HPDF_OK) return nullptr;  // freed by the library
+    return object;
+}
+
+// The resource name of the text layers' font on every page.
+constexpr char kTextFontName[] = "FText";
 
 }  // namespace
 
@@ -227,6 +250,113 @@ bool PdfWriter::AddBilevelPage(const uint8_t* rows, uint32_t width, uint32_t hei
     }
     if (!params || !Check("describing the bilevel picture")) return false;
     return PlaceImage(image, "the bilevel picture");
+}
+
+bool PdfWriter::EmbedTextFont(const std::string& fontPath) {
+    std::string ttf;
+    if (!ReadWholeFile(fontPath, ttf) || ttf.empty()) {
+        happy_ = false;
+        error_ = "cannot read the text layer's font " + fontPath;
+        return false;
+    }
+    HPDF_Doc doc = state_->doc;
+    HPDF_MMgr mmgr = doc->mmgr;
+    // A Type 0 font over a TrueType CID font whose every code (a UTF-16 unit) shows the one blank glyph of
+    // the embedded font, 1/2 em wide; ToUnicode maps each code back to its character.
+    HPDF_Dict fontFile = NewStreamObject(doc, ttf);
+    if (fontFile) HPDF_Dict_AddNumber(fontFile, "Length1", static_cast<HPDF_INT32>(ttf.size()));
+    HPDF_Dict descriptor = NewObject(doc);
+    HPDF_Array box = HPDF_Array_New(mmgr);
+    if (descriptor && box && fontFile) {
+        HPDF_Dict_AddName(descriptor, "Type", "FontDescriptor");
+        HPDF_Dict_AddName(descriptor, "FontName", "GlyphLessFont");
+        HPDF_Dict_AddNumber(descriptor, "Flags", 5);  // fixed pitch, symbolic
+        for (int v : {0, -200, 500, 800})
+            HPDF_Array_AddNumber(box, v);
+        HPDF_Dict_Add(descriptor, "FontBBox", box);
+        HPDF_Dict_AddNumber(descriptor, "ItalicAngle", 0);
+        HPDF_Dict_AddNumber(descriptor, "Ascent", 800);
+        HPDF_Dict_AddNumber(descriptor, "Descent", -200);
+        HPDF_Dict_AddNumber(descriptor, "CapHeight", 800);
+        HPDF_Dict_AddNumber(descriptor, "StemV", 80);
+        HPDF_Dict_Add(descriptor, "FontFile2", fontFile);
+    }
+    std::string toGlyph(2 * 65536, '\0');
+    for (size_t i = 1; i < toGlyph.size(); i += 2)
+        toGlyph[i] = 1;
+    HPDF_Dict glyphMap = NewStreamObject(doc, toGlyph);
+    HPDF_Dict systemInfo = HPDF_Dict_New(mmgr);
+    HPDF_Dict cidFont = NewObject(doc);
+    if (cidFont && systemInfo && glyphMap && descriptor) {
+        HPDF_Dict_Add(systemInfo, "Registry", HPDF_String_New(mmgr, "Adobe", nullptr));
+        HPDF_Dict_Add(systemInfo, "Ordering", HPDF_String_New(mmgr, "Identity", nullptr));
+        HPDF_Dict_AddNumber(systemInfo, "Supplement", 0);
+        HPDF_Dict_AddName(cidFont, "Type", "Font");
+        HPDF_Dict_AddName(cidFont, "Subtype", "CIDFontType2");
+        HPDF_Dict_AddName(cidFont, "BaseFont", "GlyphLessFont");
+        HPDF_Dict_Add(cidFont, "CIDSystemInfo", systemInfo);
+        HPDF_Dict_Add(cidFont, "FontDescriptor", descriptor);
+        HPDF_Dict_AddNumber(cidFont, "DW", 500);
+        HPDF_Dict_Add(cidFont, "CIDToGIDMap", glyphMap);
+    }
+    HPDF_Dict toUnicode = NewStreamObject(doc, PdfIdentityToUnicodeMap());
+    HPDF_Array descendants = HPDF_Array_New(mmgr);
+    HPDF_Dict font = NewObject(doc);
+    if (font && descendants && toUnicode && cidFont) {
+        HPDF_Dict_AddName(font, "Type", "Font");
+        HPDF_Dict_AddName(font, "Subtype", "Type0");
+        HPDF_Dict_AddName(font, "BaseFont", "GlyphLessFont");
+        HPDF_Dict_AddName(font, "Encoding", "Identity-H");
+        HPDF_Array_Add(descendants, cidFont);
+        HPDF_Dict_Add(font, "DescendantFonts", descendants);
+        HPDF_Dict_Add(font, "ToUnicode", toUnicode);
+    }
+    if (!Check("embedding the text layer's font")) return false;
+    if (!font || !descendants || !toUnicode || !cidFont) {
+        happy_ = false;
+        error_ = "embedding the text layer's font: out of memory";
+        return false;
+    }
+    state_->textFont = font;
+    return true;
+}
+
+bool PdfWriter::AddTextLayer(const PdfTextLayer& layer, const std::string& fontPath) {
+    if (!happy_ || !state_->doc) return false;
+    HPDF_Doc doc = state_->doc;
+    HPDF_Page page = HPDF_GetCurrentPage(doc);
+    if (!page) {
+        happy_ = false;
+        error_ = "no page for the text layer";
+        return false;
+    }
+    const std::string operators =
+        PdfTextLayerOperators(layer, HPDF_Page_GetWidth(page), HPDF_Page_GetHeight(page), kTextFontName);
+    if (operators.empty()) return true;
+    if (!state_->textFont && !EmbedTextFont(fontPath)) return false;
+    auto attr = static_cast<HPDF_PageAttr>(page->attr);
+    if (!attr->fonts) {
+        HPDF_Dict resources = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(page, "Resources", HPDF_OCLASS_DICT));
+        HPDF_Dict fonts = HPDF_Dict_New(doc->mmgr);
+        if (resources && fonts && HPDF_Dict_Add(resources, "Font", fonts) == HPDF_OK) attr->fonts = fonts;
+    }
+    if (attr->fonts) HPDF_Dict_Add(attr->fonts, kTextFontName, state_->textFont);
+    HPDF_Stream_WriteStr(attr->stream, operators.c_str());
+    if (!attr->fonts || !Check("writing the text layer")) {
+        if (happy_) error_ = "writing the text layer: out of memory";
+        happy_ = false;
+        return false;
+    }
+    // The page is complete: its content goes to a temporary file like the pictures, compressed when the
+    // document is written.
+    attr->contents->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    if (!SpillToTempFile(doc, attr->contents)) {
+        happy_ = false;
+        error_ = "no temporary file for the text layer";
+        return false;
+    }
+    attr->stream = attr->contents->stream;
+    return true;
 }
 
 bool PdfWriter::PlaceImage(void* picture, const char* what) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "pdf_text_layer.h"
+
 namespace velloc {
 
 // Writes a PDF of picture pages with libharu: Begin, one Add...Page per image, End. Each page is as large in
@@ -31,6 +33,11 @@ class PdfWriter {
     // bit is black when blackIs1, else white.
     bool AddBilevelPage(const uint8_t* rows, uint32_t width, uint32_t height, uint32_t stride, bool blackIs1,
                         bool topFirst);
+    // Lays recognised text invisibly over the last page's picture (see PdfTextLayer), so that viewers
+    // select, copy and find it. The first layer of a document embeds the glyphless TrueType font at
+    // fontPath (the recognition engine's pdf.ttf) with a map from its codes to Unicode; every layer
+    // shares it. A layer without text adds nothing.
+    bool AddTextLayer(const PdfTextLayer& layer, const std::string& fontPath);
     // Saves the document to pdfPath through a temporary file renamed over it; nothing is written unless
     // every page was added.
     bool End(const std::string& pdfPath);
@@ -44,6 +51,7 @@ class PdfWriter {
   private:
     bool Check(const char* step);
     bool PlaceImage(void* image, const char* what);
+    bool EmbedTextFont(const std::string& fontPath);
 
     std::unique_ptr<State> state_;
     bool happy_ = true;

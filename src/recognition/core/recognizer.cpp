@@ -140,20 +140,37 @@ bool Recognizer::RecognizePage(RasterImage& image) {
 std::u16string Recognizer::GetText(const std::u16string& exportPath, int mode) {
     return Guarded([&] {
         std::u16string text;
-        const bool convert = !resultsConverted_;
-        for (BField* field = results_; field; field = field->next) {
-            if (!field->text) continue;
-            std::vector<char> copy = CopyOf(field->text);
-            if (convert && language_ == kLanguageChinese) api_->codeConvert(handle_, copy.data(), direction_);
-            text += NarrowToWide(copy.data(), codePage_);
-            text += u"\r\n";
-            // The table layout reads the fields' texts converted; they are converted only once.
-            if (convert) api_->codeConvert(handle_, field->text, direction_);
-        }
-        resultsConverted_ = true;
+        for (const RecognizedField& field : GetFields())
+            text += field.text + u"\r\n";
         if ((mode == 2 || mode == 3) && tableExport_) tableExport_(*this, exportPath, mode);
         return text;
     });
+}
+
+std::vector<RecognizedField> Recognizer::GetFields() {
+    return Guarded([&] {
+        std::vector<RecognizedField> fields;
+        // The fields' own texts are converted once, after a recognition: the table layout reads them so.
+        const bool convert = !resultsConverted_;
+        for (BField* field = results_; field; field = field->next) {
+            if (!field->text) continue;
+            if (convert) api_->codeConvert(handle_, field->text, direction_);
+            fields.push_back({NarrowToWide(field->text, codePage_),
+                              PixelRect{field->left, field->top, field->right + 1L, field->bottom + 1L}});
+        }
+        resultsConverted_ = true;
+        return fields;
+    });
+}
+
+float Recognizer::PageAngle() const {
+    return results_ ? results_->angle : 0.0f;
+}
+
+std::string Recognizer::DataFolder() const {
+    std::string folder = ToUtf8(programFolder_ + config_.GetString(u"DataPath", cfg::kOcrIdentify));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
 }
 
 void Recognizer::GetLastError(std::string& message, int& code) const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine_api.h"
 #include "engine_image_prep.h"
@@ -10,6 +11,13 @@
 namespace velloc {
 
 class ConfigFile;
+
+// One field of a result list: its text as GetText gives it and its rectangle in the recognised image's
+// pixels (top-down, right and bottom exclusive) after the engine's deskew (see PageAngle).
+struct RecognizedField {
+    std::u16string text;
+    PixelRect rect;
+};
 
 // Drives the recognition engine for one owner (the document, or velloc-cli): one engine handle and what
 // the last recognition produced (the engine image, the engine's result list, a copy of the page) plus the
@@ -40,6 +48,15 @@ class Recognizer {
     // converted for the interface (Traditional Chinese) once, on the first call after a recognition.
     // Modes 2 and 3 also run the table export set with SetTableExport.
     std::u16string GetText(const std::u16string& exportPath = {}, int mode = 0);
+    // The fields of the current result list with their texts (converted as for GetText) and rectangles;
+    // fields without text are left out.
+    std::vector<RecognizedField> GetFields();
+    // The page angle of the last whole-page recognition in degrees: the field rectangles belong to the
+    // image turned clockwise by it about its centre, keeping its size. 0 without a result.
+    float PageAngle() const;
+    // The folder of the engine's trained data as Start uses it (UTF-8, ending in "/"); it also holds the
+    // glyphless font of searchable PDFs (pdf.ttf).
+    std::string DataFolder() const;
     // The reason of the last failure: the recognizer's own (an empty rectangle, an unusable image, no
     // engine) or else the engine's. message is preset to "unknown error.".
     void GetLastError(std::string& message, int& code) const;
