@@ -160,7 +160,10 @@ void CMainFrame::CreateBars() {
     secondToolBar_->SetImages(*res, 28, 191, 190, 189);
     toolLayout->addWidget(secondToolBar_);
 
-    // Status bar with the five panes.
+    // Status bar: the tool hint at the left, then the five panes.
+    toolHint_ = new QLabel(this);
+    toolHint_->setObjectName(QStringLiteral("toolHint"));
+    statusBar()->addWidget(toolHint_, 1);
     for (int i = 0; i < 5; ++i) {
         auto* pane = new QLabel(res->String(kIndicators[i]), this);
         pane->setObjectName(QStringLiteral("pane%1").arg(kIndicators[i]));
@@ -442,6 +445,14 @@ void CMainFrame::RefreshThumbnails() {
 void CMainFrame::SetPaneText(int pane, const QString& text) {
     if (pane < 0 || pane >= 5) return;
     panes_[pane]->setText(text);
+}
+
+void CMainFrame::SetToolHint(const QString& text) {
+    if (toolHint_) toolHint_->setText(text);
+}
+
+QString CMainFrame::ToolHint() const {
+    return toolHint_ ? toolHint_->text() : QString();
 }
 
 QString CMainFrame::PaneText(int pane) const {

@@ -50,6 +50,9 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
 
     // Status bar panes 0 to 4 (indicators 59149, 59145, 59147, 59146, 59148); each is as wide as its text.
     void SetPaneText(int pane, const QString& text);
+    // The hint at the left of the status bar (the tool in use); empty hides it.
+    void SetToolHint(const QString& text);
+    QString ToolHint() const;
     QString PaneText(int pane) const;
 
     // Pane views. UpperPane is the image view in image mode and the video view in video mode.
@@ -153,6 +156,7 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     QDockWidget* resultBar_ = nullptr;
     QLineEdit* searchBox_ = nullptr;
     std::array<QLabel*, 5> panes_{};
+    QLabel* toolHint_ = nullptr;
     QSplitter* outer_ = nullptr;
     QSplitter* inner_ = nullptr;
     QPointer<QWidget> upperView_;

@@ -8,6 +8,7 @@
 
 #include "command_rules.h"
 #include "image_file_list.h"
+#include "thumb_name_delegate.h"
 #include "thumb_view.h"
 #include "velloc_doc.h"
 #include "widget_test_support.h"
@@ -199,4 +200,39 @@ TEST_F(Strip, ClickOpensTheImageAndShowsItsRememberedText) {
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
     EXPECT_EQ(doc.PathName(), dir.filePath("f0.png"));
     EXPECT_EQ(strip->SelectedIndexes().size(), 2u);
+}
+
+// Names too long for a cell are shortened in the middle of the name, keeping its end and extension, so
+// that a series of photographs stays told apart; the strip draws its names that way.
+TEST_F(Strip, LongNamesAreShortenedSoThatASeriesStaysToldApart) {
+    const QFontMetrics metrics(strip->font());
+    struct Row {
+        QString name;
+        int width;  // in characters of "x"
+    };
+    const Row rows[] = {
+        {"photo_2026-12-13_0917.jpg", 12},
+        {"IMG_20261213_091702_01.jpeg", 14},
+        {"invoice march 2026 page 01.png", 12},
+        {"scan0001.tif", 8},
+    };
+    for (const Row& r : rows) {
+        const int width = metrics.horizontalAdvance(QString(r.width, 'x'));
+        const QString shown = ElideFileName(r.name, metrics, width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        const QString extension = r.name.mid(r.name.lastIndexOf('.'));
+        EXPECT_TRUE(shown.endsWith(extension)) << shown.toStdString();
+        EXPECT_EQ(shown.at(0), r.name.at(0)) << shown.toStdString();
+        // The two characters before the extension (the number of the series) are kept.
+        EXPECT_TRUE(shown.endsWith(r.name.mid(r.name.lastIndexOf('.') - 2))) << shown.toStdString();
+    }
+    // A series in a narrow cell: every name stays different.
+    const int width = metrics.horizontalAdvance(QStringLiteral("xxxxxxxx"));
+    QStringList shown;
+    for (int i = 1; i <= 12; ++i)
+        shown << ElideFileName(QStringLiteral("photo_%1.jpg").arg(i, 2, 10, QChar('0')), metrics, width);
+    EXPECT_EQ(shown.removeDuplicates(), 0) << shown.join(' ').toStdString();
+    EXPECT_EQ(ElideFileName("a.png", metrics, width), "a.png");  // a name that fits stays whole
+    EXPECT_NE(dynamic_cast<ThumbNameDelegate*>(strip->itemDelegate()), nullptr);
 }

@@ -91,6 +91,31 @@ TEST_F(ViewTools, CropRectangleIsCutAtTheImageEdgeAndNeedsADoubleClickOnIt) {
     }
 }
 
+// The crop rectangle also applies on Enter (Return or the keypad's Enter); Esc drops it. While the tool is
+// in use the status bar says how.
+TEST_F(ViewTools, CropRectangleAppliesOnEnterEscCancelsAndTheStatusBarSaysSo) {
+    struct Row {
+        Qt::Key key;
+        uint32_t w, h;  // image size after the key
+    };
+    const Row rows[] = {{Qt::Key_Return, 100, 50}, {Qt::Key_Enter, 100, 50}, {Qt::Key_Escape, 300, 200}};
+    for (const Row& r : rows) {
+        Open(300, 200);
+        doc.Commands().Execute(kCmdCropTool);
+        EXPECT_TRUE(frame.hint.contains("Enter")) << frame.hint.toStdString();
+        Drag({{100, 100}, {150, 120}, {200, 150}});
+        QTest::keyClick(view, r.key);
+        EXPECT_EQ(doc.Image()->Width(), r.w) << r.key;
+        EXPECT_EQ(doc.Image()->Height(), r.h) << r.key;
+        EXPECT_TRUE(view->Tracker().Empty());
+        EXPECT_EQ(doc.Tool(), kCmdCropTool);    // the tool stays for the next rectangle
+        QTest::keyClick(view, Qt::Key_Return);  // no rectangle: nothing happens
+        EXPECT_EQ(doc.Image()->Width(), r.w);
+        doc.SetTool(0);
+        EXPECT_TRUE(frame.hint.isEmpty());
+    }
+}
+
 TEST_F(ViewTools, PolygonCropWhitensOutsideAndNeedsThreePoints) {
     Open(200, 200);
     doc.Commands().Execute(kCmdPolygonTool);

@@ -28,6 +28,8 @@ class TestFrame : public DocFrame {
     void SetPresetArea(int flag) override { preset = flag; }
     QWidget* Window() override { return nullptr; }
     void ShowResultText(const QString& text) override { resultShown = text; }
+    QString hint;
+    void ShowToolHint(const QString& text) override { hint = text; }
 };
 
 // Answers every message box with a fixed answer and records what was asked.

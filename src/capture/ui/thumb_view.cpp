@@ -1,5 +1,7 @@
 #include "thumb_view.h"
 
+#include "thumb_name_delegate.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -49,7 +51,8 @@ CThumbView::CThumbView(ThumbHost& host, QWidget* parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
-    setTextElideMode(Qt::ElideMiddle);
+    // Names shortened so that a series (photo_01.jpg, photo_02.jpg ...) stays told apart.
+    setItemDelegate(new ThumbNameDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

@@ -21,6 +21,8 @@ class DocFrame {
     // The result view's text and showing a remembered text in it (opening the result row when not empty).
     virtual QString ResultText() const { return {}; }
     virtual void ShowResultText(const QString& text) { (void)text; }
+    // A hint in the status bar for the tool in use (how it is applied); empty takes it away.
+    virtual void ShowToolHint(const QString& text) { (void)text; }
 };
 
 }  // namespace velloc

@@ -32,6 +32,9 @@ class MainFrameAdapter : public DocFrame {
         auto* result = dynamic_cast<ResultPaneInterface*>(frame_->ResultPane());
         return result ? result->ShownText() : QString();
     }
+    void ShowToolHint(const QString& text) override {
+        if (frame_) frame_->SetToolHint(text);
+    }
     void ShowResultText(const QString& text) override {
         if (!frame_) return;
         if (auto* result = dynamic_cast<ResultPaneInterface*>(frame_->ResultPane()))

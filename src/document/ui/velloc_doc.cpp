@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kStrTitle = 128;
 constexpr int kMsgSaveChanges = 61460;
+constexpr int kStrCropHint = 61834;
 
 }  // namespace
 
@@ -225,6 +226,18 @@ void CVellocDoc::SetTool(int id) {
     const int old = tool_;
     if (old == kCmdPolygonTool) polygon_.Clear();
     tool_ = id;
+    if (frame_ && old != id) {
+        // The crop tool says in the status bar how its rectangle is applied.
+        QString hint;
+        if (id == kCmdCropTool) {
+            hint = ResString(kStrCropHint);
+            if (hint.isEmpty())
+                hint = QStringLiteral(
+                    "Crop: drag a rectangle over the image, then press Enter or double-click "
+                    "inside it. Esc cancels.");
+        }
+        frame_->ShowToolHint(hint);
+    }
     if (old != id || old == kCmdPolygonTool || IsRectangleTool(old)) emit toolChanged(old, id);
 }
 

@@ -205,6 +205,17 @@ void CVellocView::wheelEvent(QWheelEvent* event) {
 }
 
 void CVellocView::keyPressEvent(QKeyEvent* event) {
+    // The crop rectangle applies on Enter as on a double click inside it; Esc drops it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (doc_.Tool() == kCmdCropTool && !tracker_.Dragging() && !tracker_.Empty() &&
+        (enter || event->key() == Qt::Key_Escape)) {
+        if (enter)
+            ApplyCrop();
+        else
+            tracker_.Clear();
+        viewport()->update();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && tracker_.Dragging()) {
         tracker_.EndDrag();
         tracker_.Clear();

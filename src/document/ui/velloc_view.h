@@ -49,6 +49,7 @@ class CVellocView : public QAbstractScrollArea {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void ApplyCrop();
     void UpdateScrollSizes();
     void OnToolChanged(int oldTool, int newTool);
     void OnAntsTick();

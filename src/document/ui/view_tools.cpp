@@ -102,13 +102,10 @@ void CVellocView::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void CVellocView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint p = event->position().toPoint();
-    const int tool = doc_.Tool();
+// Crops the image to the crop tool's rectangle (cut at the image's edges) and empties the rectangle.
+void CVellocView::ApplyCrop() {
     const RasterImage* img = doc_.Image();
-    if (tool == kCmdCropTool) {
-        if (tracker_.HitTest(p) == RectTracker::kOutside || !img) return;
+    if (img && !tracker_.Empty()) {
         const float z = doc_.Zoom();
         const long w = img->Width(), h = img->Height();
         long left = static_cast<long>((tracker_.Left() + pressScroll_.x()) / z);
@@ -118,8 +115,19 @@ void CVellocView::mouseDoubleClickEvent(QMouseEvent* event) {
         left = std::max(left, 0L), top = std::max(top, 0L);
         right = std::min(right, w), bottom = std::min(bottom, h);
         if (left <= w && top <= h) doc_.CropImage(left, top, right, bottom);
-        tracker_.Clear();
-        viewport()->update();
+    }
+    tracker_.Clear();
+    viewport()->update();
+}
+
+void CVellocView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = event->position().toPoint();
+    const int tool = doc_.Tool();
+    const RasterImage* img = doc_.Image();
+    if (tool == kCmdCropTool) {
+        if (tracker_.HitTest(p) == RectTracker::kOutside || !img) return;
+        ApplyCrop();
         return;
     }
     if (tool == kCmdPolygonTool) {
