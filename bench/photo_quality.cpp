@@ -2,9 +2,10 @@
 //
 // Quality: for every photo_NN.jpg with its photo_NN.json, the skew error |turn + angle_deg| in degrees and
 // the intersection over union of the trimmed box with the true page, mapped into the straightened canvas
-// exactly as RotateByAngle places the turned photograph (centre on centre, canvas enlarged). Speed:
-// Straighten + Trim of one 3264 x 2448 photo against a JPEG decode + encode of the same photo with the
-// image codecs, in the same run, and their ratio.
+// exactly as RotateByAngle places the turned photograph (centre on centre, canvas enlarged), for the
+// whole-degree and the fine step side by side. Speed: Straighten + Trim of one 3264 x 2448 photo in both
+// steps against a JPEG decode + encode of the same photo with the image codecs, in the same run, and the
+// ratios (straighten + trim against the codec, fine against whole degrees).
 //
 // Usage: photo_quality [--photos DIR] [--quality-only] [benchmark options]
 #include <benchmark/benchmark.h>
@@ -26,6 +27,8 @@
 #include <unistd.h>
 
 #include "raster_image.h"
+#include "skew_detect.h"
+#include "skew_fine.h"
 #include "straighten.h"
 #include "trim.h"
 
@@ -200,14 +203,90 @@ double MappingCheck(const Truth& t) {
     return worst;
 }
 
-int RunQuality(const std::vector<PhotoFile>& photos) {
-    // best: the error of the nearest whole degree (the turn is measured in whole degrees); level: the turn
-    // Straighten finds on the photo turned by exactly -angle_deg, whose page is level (ideal 0).
-    std::printf("%-9s %11s %8s %5s %7s %5s %5s %11s %-22s %-26s %6s %8s\n", "photo", "frame", "angle", "turn",
-                "skewErr", "best", "level", "canvas", "box (l,t,r,b)", "true page bbox", "IoU", "ms");
-    std::vector<double> skewErrors, bestErrors, ious;
+// One photograph straightened and trimmed in one mode, scored against its truth.
+struct ModeResult {
+    double turn = 0, skewError = 0, iou = 0, ms = 0, levelTurn = 0;
+    std::string box, truth, canvas;
+};
+
+ModeResult RunMode(const RasterImage& original, const Truth& t, StraightenStep step) {
+    ModeResult m;
+    RasterImage levelled(original);
+    levelled.RotateByAngle(static_cast<float>(-t.angle));
+    m.levelTurn = Straighten(levelled, step).turn;
+    RasterImage photo(original);
+    const auto start = std::chrono::steady_clock::now();
+    const StraightenOutcome s = Straighten(photo, step);
+    const double cw = photo.Width(), ch = photo.Height();
+    const TrimOutcome tr = Trim(photo);
+    m.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    std::vector<Point> page;
+    double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+    for (const Point& c : t.corners) {
+        const Point p = s.turn != 0 ? Turned(c, s.turn, t.width, t.height, cw, ch) : c;
+        page.push_back(p);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    m.turn = s.turn;
+    m.skewError = std::abs(s.turn + t.angle);
+    m.iou = s.ok && tr.ok ? IoU(page, tr.rect) : 0;
+    char canvas[32], box[64], truth[64];
+    std::snprintf(canvas, sizeof canvas, "%.0fx%.0f", cw, ch);
+    std::snprintf(box, sizeof box, "%ld,%ld,%ld,%ld", tr.rect.left, tr.rect.top, tr.rect.right,
+                  tr.rect.bottom);
+    std::snprintf(truth, sizeof truth, "%.0f,%.0f,%.0f,%.0f", minX, minY, maxX, maxY);
+    m.canvas = canvas;
+    m.box = box;
+    m.truth = truth;
+    return m;
+}
+
+struct ModeSummary {
+    std::vector<double> skewErrors, ious;
     int levelMoved = 0;
     std::vector<std::string> skewMisses, iouMisses;
+    void Add(const std::string& id, const ModeResult& m) {
+        skewErrors.push_back(m.skewError);
+        ious.push_back(m.iou);
+        levelMoved += m.levelTurn != 0;
+        if (m.skewError > 0.5) skewMisses.push_back(id);
+        if (m.iou < 0.95) iouMisses.push_back(id);
+    }
+};
+
+std::string Names(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& n : v)
+        s += (s.empty() ? "" : " ") + n;
+    return s.empty() ? std::string("none") : s;
+}
+
+void PrintSummary(const char* name, const ModeSummary& m, double medianTarget, double maxTarget) {
+    const double medSkew = Median(m.skewErrors),
+                 maxSkew = *std::max_element(m.skewErrors.begin(), m.skewErrors.end());
+    const double medIou = Median(m.ious), minIou = *std::min_element(m.ious.begin(), m.ious.end());
+    std::printf("  %s\n", name);
+    std::printf("    skew error  median %.3f  max %.3f degrees   target median <= %.1f, max <= %.1f: %s\n",
+                medSkew, maxSkew, medianTarget, maxTarget,
+                medSkew <= medianTarget && maxSkew <= maxTarget ? "met" : "MISSED");
+    std::printf("    levelled photos turned again: %d of %zu\n", m.levelMoved, m.skewErrors.size());
+    std::printf("    IoU         median %.4f  min %.4f           target median >= 0.95: %s\n", medIou, minIou,
+                medIou >= 0.95 ? "met" : "MISSED");
+    std::printf("    photos with skew error > 0.5: %s\n", Names(m.skewMisses).c_str());
+    std::printf("    photos with IoU < 0.95: %s\n", Names(m.iouMisses).c_str());
+}
+
+int RunQuality(const std::vector<PhotoFile>& photos) {
+    // For both steps: the turn found, its error, the IoU of the trim and the time of straighten + trim.
+    // level: the turn found on the photo turned by exactly -angle_deg, whose page is level (ideal 0).
+    std::printf("%-9s %11s %8s | %-29s %7s | %-29s %7s\n", "", "", "", "whole degrees", "", "fine", "");
+    std::printf("%-9s %11s %8s | %6s %7s %5s %6s %7s | %6s %7s %5s %6s %7s | %11s %-22s %-26s\n", "photo",
+                "frame", "angle", "turn", "skewErr", "level", "IoU", "ms", "turn", "skewErr", "level", "IoU",
+                "ms", "canvas", "fine box (l,t,r,b)", "true page bbox");
+    ModeSummary whole, fine;
+    std::vector<double> bestErrors;
     double worstMapping = 0;
     for (const PhotoFile& f : photos) {
         const Truth t = ReadTruth(f.json);
@@ -217,65 +296,30 @@ int RunQuality(const std::vector<PhotoFile>& photos) {
             continue;
         }
         worstMapping = std::max(worstMapping, MappingCheck(t));
-        RasterImage levelled(photo);
-        levelled.RotateByAngle(static_cast<float>(-t.angle));
-        const int levelTurn = Straighten(levelled).turn;
-        levelMoved += levelTurn != 0;
-        const auto start = std::chrono::steady_clock::now();
-        const StraightenOutcome s = Straighten(photo);
-        const double cw = photo.Width(), ch = photo.Height();
-        const TrimOutcome tr = Trim(photo);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-
-        std::vector<Point> page;
-        double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
-        for (const Point& c : t.corners) {
-            const Point p = s.turn ? Turned(c, s.turn, t.width, t.height, cw, ch) : c;
-            page.push_back(p);
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-        const double skewError = std::abs(s.turn + t.angle);
-        const double iou = s.ok && tr.ok ? IoU(page, tr.rect) : 0;
-        skewErrors.push_back(skewError);
-        const double best = std::abs(std::round(-t.angle) + t.angle);
-        bestErrors.push_back(best);
-        ious.push_back(iou);
-        if (skewError > 0.5) skewMisses.push_back(f.id);
-        if (iou < 0.95) iouMisses.push_back(f.id);
-        char frame[32], canvas[32], box[64], truth[64];
+        const ModeResult w = RunMode(photo, t, StraightenStep::WholeDegree);
+        const ModeResult m = RunMode(photo, t, StraightenStep::Fine);
+        whole.Add(f.id, w);
+        fine.Add(f.id, m);
+        bestErrors.push_back(std::abs(std::round(-t.angle) + t.angle));
+        char frame[32];
         std::snprintf(frame, sizeof frame, "%.0fx%.0f", t.width, t.height);
-        std::snprintf(canvas, sizeof canvas, "%.0fx%.0f", cw, ch);
-        std::snprintf(box, sizeof box, "%ld,%ld,%ld,%ld", tr.rect.left, tr.rect.top, tr.rect.right,
-                      tr.rect.bottom);
-        std::snprintf(truth, sizeof truth, "%.0f,%.0f,%.0f,%.0f", minX, minY, maxX, maxY);
-        std::printf("%-9s %11s %8.3f %5d %7.3f %5.3f %5d %11s %-22s %-26s %6.4f %8.1f\n", f.id.c_str(), frame,
-                    t.angle, s.turn, skewError, best, levelTurn, canvas, box, truth, iou, ms);
+        std::printf(
+            "%-9s %11s %8.3f | %6.2f %7.3f %5.2f %6.4f %7.1f | %6.2f %7.3f %5.2f %6.4f %7.1f | %11s %-22s "
+            "%-26s\n",
+            f.id.c_str(), frame, t.angle, w.turn, w.skewError, w.levelTurn, w.iou, w.ms, m.turn, m.skewError,
+            m.levelTurn, m.iou, m.ms, m.canvas.c_str(), m.box.c_str(), m.truth.c_str());
     }
-    if (skewErrors.empty()) {
+    if (bestErrors.empty()) {
         std::printf("no photos\n");
         return 1;
     }
-    auto names = [](const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& n : v)
-            s += (s.empty() ? "" : " ") + n;
-        return s.empty() ? std::string("none") : s;
-    };
-    const double medSkew = Median(skewErrors),
-                 maxSkew = *std::max_element(skewErrors.begin(), skewErrors.end());
-    const double medIou = Median(ious), minIou = *std::min_element(ious.begin(), ious.end());
     std::printf("\nsummary over %zu photos (canvas mapping checked against deskew_expanded: worst %.3f px)\n",
-                skewErrors.size(), worstMapping);
-    std::printf("  skew error  median %.3f  max %.3f degrees   target median <= 0.5: %s\n", medSkew, maxSkew,
-                medSkew <= 0.5 ? "met" : "MISSED");
-    std::printf("  (nearest whole degree: median %.3f; levelled photos turned again: %d of %zu)\n",
-                Median(bestErrors), levelMoved, bestErrors.size());
-    std::printf("  IoU         median %.4f  min %.4f           target median >= 0.95: %s\n", medIou, minIou,
-                medIou >= 0.95 ? "met" : "MISSED");
-    std::printf("  photos with skew error > 0.5: %s\n", names(skewMisses).c_str());
-    std::printf("  photos with IoU < 0.95: %s\n\n", names(iouMisses).c_str());
+                bestErrors.size(), worstMapping);
+    std::printf("  (the nearest whole degree would err by median %.3f, max %.3f)\n", Median(bestErrors),
+                *std::max_element(bestErrors.begin(), bestErrors.end()));
+    PrintSummary("whole degrees (TAKE_PHOTOS_SET straightenStep = degree)", whole, 0.5, 1.5);
+    PrintSummary("fine (the default)", fine, 0.2, 0.5);
+    std::printf("\n");
     return 0;
 }
 
@@ -298,6 +342,30 @@ void BM_StraightenTrim(benchmark::State& state) {
     }
 }
 
+// What the fine step adds to the whole-degree straightening: its finer grey samples and its vote.
+void BM_FineStep(benchmark::State& state) {
+    BytePlane coarse;
+    SampleGray(g_speed->decoded, coarse);
+    const double turn = LevelingAngle(MeasureSkew(coarse));
+    for (auto _ : state) {
+        BytePlane fine;
+        SampleGray(g_speed->decoded, FineSampleGridFor(g_speed->decoded.Width(), g_speed->decoded.Height()),
+                   fine);
+        benchmark::DoNotOptimize(FineTurn(fine, turn));
+    }
+}
+
+void BM_StraightenTrimWhole(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        RasterImage photo(g_speed->decoded);
+        state.ResumeTiming();
+        Straighten(photo, StraightenStep::WholeDegree);
+        Trim(photo);
+        benchmark::DoNotOptimize(photo.Bits());
+    }
+}
+
 void BM_Straighten(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -311,7 +379,7 @@ void BM_Straighten(benchmark::State& state) {
 // The turn alone, by the angle Straighten finds for the speed photo.
 void BM_Turn(benchmark::State& state) {
     RasterImage probe(g_speed->decoded);
-    const int turn = Straighten(probe).turn;
+    const double turn = Straighten(probe).turn;
     for (auto _ : state) {
         state.PauseTiming();
         RasterImage photo(g_speed->decoded);
@@ -408,7 +476,9 @@ int main(int argc, char** argv) {
     g_speed = &speed;
     for (auto* b :
          {benchmark::RegisterBenchmark("JpegDecodeEncode", BM_JpegDecodeEncode),
+          benchmark::RegisterBenchmark("StraightenTrimWhole", BM_StraightenTrimWhole),
           benchmark::RegisterBenchmark("StraightenTrim", BM_StraightenTrim),
+          benchmark::RegisterBenchmark("FineStep", BM_FineStep),
           benchmark::RegisterBenchmark("Straighten", BM_Straighten),
           benchmark::RegisterBenchmark("Turn", BM_Turn), benchmark::RegisterBenchmark("Trim", BM_Trim)})
         b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
@@ -419,18 +489,32 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto codec = reporter.medians["JpegDecodeEncode"];
     const auto ours = reporter.medians["StraightenTrim"];
+    const auto whole = reporter.medians["StraightenTrimWhole"];
+    const auto fineStep = reporter.medians["FineStep"];
     const auto straighten = reporter.medians["Straighten"];
     const auto trim = reporter.medians["Trim"];
     const auto turn = reporter.medians["Turn"];
     if (codec.real > 0 && codec.cpu > 0) {
         std::printf("\n%-28s %10s %10s\n", "median of 5 (ms)", "real", "cpu");
         std::printf("%-28s %10.1f %10.1f\n", "JPEG decode + encode", codec.real, codec.cpu);
-        std::printf("%-28s %10.1f %10.1f\n", "straighten + trim", ours.real, ours.cpu);
+        std::printf("%-28s %10.1f %10.1f\n", "straighten + trim, whole", whole.real, whole.cpu);
+        std::printf("%-28s %10.1f %10.1f\n", "straighten + trim, fine", ours.real, ours.cpu);
         std::printf("%-28s %10.1f %10.1f\n", "  straighten alone", straighten.real, straighten.cpu);
         std::printf("%-28s %10.1f %10.1f\n", "    of which RotateByAngle", turn.real, turn.cpu);
         std::printf("%-28s %10.1f %10.1f\n", "  trim alone (turned photo)", trim.real, trim.cpu);
-        std::printf("%-28s %10.3f %10.3f   target <= 0.75: %s\n", "ratio", ours.real / codec.real,
+        std::printf("%-28s %10.3f %10.3f   target <= 0.75: %s\n", "fine / codec", ours.real / codec.real,
                     ours.cpu / codec.cpu, ours.real / codec.real <= 0.75 ? "met" : "MISSED");
+        std::printf("%-28s %10.1f %10.1f\n", "  of which the fine step", fineStep.real, fineStep.cpu);
+        if (whole.real > 0 && whole.cpu > 0) {
+            std::printf("%-28s %10.3f %10.3f   target <= 0.10: %s\n", "fine step / whole",
+                        fineStep.real / whole.real, fineStep.cpu / whole.cpu,
+                        fineStep.real / whole.real <= 0.10 ? "met" : "MISSED");
+            std::printf("%-28s %10.3f %10.3f   target <= 1.10: %s\n", "fine / whole", ours.real / whole.real,
+                        ours.cpu / whole.cpu, ours.real / whole.real <= 1.10 ? "met" : "MISSED");
+            std::printf(
+                "  (the turn itself costs more or less with the angle: whole and fine turn by different "
+                "angles)\n");
+        }
     }
     benchmark::Shutdown();
     return 0;

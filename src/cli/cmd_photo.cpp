@@ -14,8 +14,29 @@ namespace {
 
 enum Steps { kStraighten = 1, kTrim = 2 };
 
-int RunSteps(const char* name, int steps, const std::vector<std::string>& args) {
-    if (args.size() != 2) return Fail(std::string("usage: velloc-cli ") + name + " IN OUT");
+// The turn as printed: whole degrees without a fraction, others to a hundredth of a degree.
+std::string Degrees(double turn) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", turn);
+    std::string s = text;
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+int RunSteps(const char* name, int steps, const std::vector<std::string>& given) {
+    std::vector<std::string> args;
+    StraightenStep step = StraightenStep::Fine;
+    for (const std::string& a : given) {
+        if (a == "--whole-degrees" && (steps & kStraighten))
+            step = StraightenStep::WholeDegree;
+        else
+            args.push_back(a);
+    }
+    if (args.size() != 2)
+        return Fail(std::string("usage: velloc-cli ") + name +
+                    ((steps & kStraighten) ? " [--whole-degrees]" : "") + " IN OUT");
     const std::string& in = args[0];
     const std::string& out = args[1];
     const uint32_t outFormat = FormatByThreeLetterRule(out);
@@ -27,12 +48,12 @@ int RunSteps(const char* name, int steps, const std::vector<std::string>& args) 
         return Fail("cannot read " + in + (why.empty() ? "" : ": " + why));
     }
     if (steps & kStraighten) {
-        const StraightenOutcome outcome = Straighten(photo);
+        const StraightenOutcome outcome = Straighten(photo, step);
         if (!outcome.ok) {
             const std::string why = photo.LastError();
             return Fail("cannot straighten " + in + (why.empty() ? "" : ": " + why));
         }
-        std::printf("skew=%d\n", outcome.turn);
+        std::printf("skew=%s\n", Degrees(outcome.turn).c_str());
     }
     if (steps & kTrim) {
         const TrimOutcome outcome = Trim(photo);
@@ -63,10 +84,12 @@ int RunAutocrop(const std::vector<std::string>& args) {
 
 const Registration straightenReg{
     {"straighten",
-     "straighten IN OUT                      level a photographed page: prints\n"
-     "                                         skew=<degrees turned, + clockwise>",
+     "straighten [--whole-degrees] IN OUT    level a photographed page: prints\n"
+     "                                         skew=<degrees turned, + clockwise>, to a\n"
+     "                                         hundredth of a degree (--whole-degrees: the\n"
+     "                                         whole-degree measure alone)",
      &RunStraighten,
-     {}}};
+     {{"--whole-degrees", false}}}};
 const Registration trimReg{
     {"trim",
      "trim IN OUT                            crop a photograph to its page: prints\n"
@@ -75,9 +98,9 @@ const Registration trimReg{
      &RunTrim,
      {}}};
 const Registration autocropReg{{"autocrop",
-                                "autocrop IN OUT                        straighten, then trim (prints both)",
+                                "autocrop [--whole-degrees] IN OUT      straighten, then trim (prints both)",
                                 &RunAutocrop,
-                                {}}};
+                                {{"--whole-degrees", false}}}};
 
 }  // namespace
 }  // namespace velloc::cli

@@ -61,9 +61,16 @@ TEST_F(PhotoCli, CommandsPrintWhatTheyFoundAndSaveTheResult) {
 
     Result r = RunCli("straighten '" + photo_ + "' '" + out + "'");
     ASSERT_EQ(r.status, 0);
-    int skew = 0;
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "skew=%d", &skew), 1) << r.out;
-    EXPECT_LE(std::abs(skew + 3), 1);
+    double skew = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "skew=%lf", &skew), 1) << r.out;
+    EXPECT_NEAR(skew, -3, 0.1);
+    r = RunCli("straighten --whole-degrees '" + photo_ + "' '" + out + "'");
+    ASSERT_EQ(r.status, 0);
+    int whole = 0;
+    char end = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "skew=%d%c", &whole, &end), 2) << r.out;
+    EXPECT_EQ(end, '\n') << "whole degrees are printed without a fraction: " << r.out;
+    EXPECT_LE(std::abs(whole + 3), 1);
     RasterImage straightened(out, kFormatPng);
     ASSERT_TRUE(straightened.IsValid());
     EXPECT_GT(straightened.Width(), 400u);
@@ -78,7 +85,8 @@ TEST_F(PhotoCli, CommandsPrintWhatTheyFoundAndSaveTheResult) {
 
     r = RunCli("autocrop '" + photo_ + "' '" + out + "'");
     ASSERT_EQ(r.status, 0);
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "skew=%d\nbox=%ld,%ld,%ld,%ld", &skew, &l, &t, &rt, &b), 5) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "skew=%lf\nbox=%ld,%ld,%ld,%ld", &skew, &l, &t, &rt, &b), 5)
+        << r.out;
     RasterImage autocropped(out, kFormatPng);
     EXPECT_EQ(autocropped.Width(), static_cast<uint32_t>(rt - l));
     EXPECT_EQ(autocropped.Height(), static_cast<uint32_t>(b - t));

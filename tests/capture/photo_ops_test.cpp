@@ -137,6 +137,26 @@ TEST(PhotoOps, TurnedPageIsLevelledAndTrimmedCloseToThePage) {
     }
 }
 
+TEST(PhotoOps, BothStepsTurnByWhatTheyMeasure) {
+    // An 800 x 600 page in a 1200 x 900 colour photograph: the fine step finds fractional turns within a
+    // tenth of a degree; the whole-degree step only whole degrees, and it may miss by more than one (the page
+    // turned by 1.15 degrees measures a skew of -90 and is left alone).
+    for (double degrees : {0.3, 1.15, -2.7, 6.45}) {
+        const RasterImage original = DeskPhoto(1200, 900, 24, 800, 600, degrees);
+        RasterImage fine(original), whole(original);
+        const StraightenOutcome f = Straighten(fine);
+        const StraightenOutcome w = Straighten(whole, StraightenStep::WholeDegree);
+        ASSERT_TRUE(f.ok && w.ok) << degrees;
+        EXPECT_NEAR(f.turn, -degrees, 0.1) << degrees;
+        EXPECT_EQ(f.skew, w.skew) << degrees;
+        EXPECT_EQ(w.turn, std::round(w.turn)) << degrees;
+        EXPECT_LT(std::abs(w.turn + degrees), 1.2) << degrees;
+        RasterImage turned(original);
+        ASSERT_TRUE(turned.RotateByAngle(static_cast<float>(f.turn)));
+        EXPECT_TRUE(SamePixels(fine, turned)) << degrees << ": the photograph is turned by the angle found";
+    }
+}
+
 TEST(PhotoOps, OneGreyLevelChangesNothing) {
     for (uint32_t bpp : {8u, 24u}) {
         RasterImage original(320, 240, bpp, kFormatBmp);
