@@ -231,6 +231,23 @@ TEST(EngineCodeConvert, OnlyChineseUnderDirectionTwoBecomesTraditional) {
     }
 }
 
+TEST(EngineCodeConvert, TextReadAsTraditionalKeepsItsWords) {
+    // 了解 is a Traditional word too: text read from Traditional print is only brought to the forms BIG5
+    // holds, while Simplified text takes Taiwan's word (瞭解).
+    const std::string read = WideToNarrow(u"了解为", kCodePageChinese);
+    const std::string kept = WideToNarrow(u"了解為", kCodePageTraditional);
+    const std::string changed = WideToNarrow(u"瞭解為", kCodePageTraditional);
+    Engine traditional(KV_LANG_CHINESE), simplified(KV_LANG_CHINESE);
+    ASSERT_NE(KV_SetSwitch(traditional.handle, KV_SWITCH_CHINESE_SCRIPT, 2), 0);
+    ASSERT_NE(KV_SetSwitch(simplified.handle, KV_SWITCH_CHINESE_SCRIPT, 1), 0);
+    std::string text = read;
+    ASSERT_NE(KV_CodeConvert(traditional.handle, text.data(), 2), 0);
+    EXPECT_EQ(std::string(text.c_str()), kept);
+    text = read;
+    ASSERT_NE(KV_CodeConvert(simplified.handle, text.data(), 2), 0);
+    EXPECT_EQ(std::string(text.c_str()), changed);
+}
+
 TEST(EngineVersion, NamesTheEngineAndTheRecogniser) {
     char buffer[256] = {};
     ASSERT_NE(KV_GetVersionString(buffer, sizeof buffer), 0);

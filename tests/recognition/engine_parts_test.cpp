@@ -15,7 +15,9 @@ TEST(EngineConfig, ReadsLanguagesWithTheirDataEncodingAndVariables) {
     std::string error;
     ASSERT_TRUE(config.Parse(
         "# comment\n\n[2]\nname = Chinese\ntesseract = chi_sim+chi_tra\ncodepage = 936\n"
-        "set.textord_heavy_nr = 1\n[6]\r\ntesseract=jpn\r\ncodepage=932\r\nenlarge_below = 30\r\n",
+        "set.textord_heavy_nr = 1\ntraditional = chi_tra\ntraditional_enlarge_below = 28\n"
+        "traditional_layout = column\n[6]\r\ntesseract=jpn\r\ncodepage=932\r\nenlarge_below = 30\r\n"
+        "layout = column\r\n",
         error))
         << error;
     const LanguageSetup* zh = config.Find(2);
@@ -30,6 +32,17 @@ TEST(EngineConfig, ReadsLanguagesWithTheirDataEncodingAndVariables) {
     EXPECT_EQ(config.Find(6)->enlargeBelow, 30);
     EXPECT_EQ(zh->enlargeBelow, 0);
     EXPECT_EQ(config.Find(1), nullptr);
+    EXPECT_TRUE(config.Find(6)->singleColumn);
+    EXPECT_TRUE(config.Find(6)->traditional.empty());
+    // The Traditional setup takes the Traditional data, enlargement and layout, and keeps the rest.
+    EXPECT_FALSE(zh->singleColumn);
+    const LanguageSetup tw = TraditionalSetup(*zh);
+    EXPECT_EQ(tw.tesseract, "chi_tra");
+    EXPECT_EQ(tw.enlargeBelow, 28);
+    EXPECT_TRUE(tw.singleColumn);
+    EXPECT_EQ(tw.encoding, TextEncoding::Gbk);
+    EXPECT_EQ(tw.variables, zh->variables);
+    EXPECT_TRUE(tw.traditional.empty());
 }
 
 TEST(EngineConfig, RefusesMalformedFilesNamingTheLine) {
@@ -45,6 +58,10 @@ TEST(EngineConfig, RefusesMalformedFilesNamingTheLine) {
         {"[1]\n\ntesseract eng\n", "line 3: expected key = value"},
         {"[3]\nname = Western\n", "language 3 names no trained data"},
         {"[6]\ntesseract = jpn\nenlarge_below = big\n", "line 3: enlarge_below wants a number of pixels"},
+        {"[2]\ntesseract = chi_sim\ntraditional_enlarge_below = -1\n",
+         "line 3: traditional_enlarge_below wants a number of pixels"},
+        {"[2]\ntesseract = chi_sim\ntraditional_layout = rows\n",
+         "line 3: traditional_layout is auto or column"},
     };
     for (const Case& c : cases) {
         EngineConfig config;

@@ -7,6 +7,7 @@
 #include "code_page.h"
 #include "config_file.h"
 #include "program_files.h"
+#include "recognition_language.h"
 #include "recognizer.h"
 #include "text_image.h"
 
@@ -79,6 +80,27 @@ TEST(RecognizerStart, HandsTheEngineItsFoldersBelowTheProgramFolder) {
             EXPECT_EQ(recognizer.Handle(), nullptr);
             EXPECT_EQ(record.closes, 2);
         }
+    }
+}
+
+TEST(RecognizerStart, AsksForTraditionalPrintWhenChineseIsConvertedToTraditional) {
+    EngineApi api;
+    api.startOcr = FakeStart;
+    api.setSwitch = FakeSwitch;
+    api.closeOcr = FakeClose;
+    EngineConfigFixture fixture(u"ocr/config/");
+    for (const bool traditional : {false, true}) {
+        record = {};
+        Recognizer recognizer(fixture.config, u"/opt/velloc/", api);
+        recognizer.SetTraditionalInterface(traditional);
+        recognizer.SetLanguage(kLanguageChinese);
+        ASSERT_TRUE(recognizer.Start(kLanguageChinese));
+        EXPECT_EQ(record.switchWhich, KV_SWITCH_CHINESE_SCRIPT) << traditional;
+        EXPECT_EQ(record.switchValue, traditional ? 2 : 1);
+        // Other languages are not told a script.
+        recognizer.SetLanguage(kLanguageJapanese);
+        ASSERT_TRUE(recognizer.Start(kLanguageJapanese));
+        EXPECT_EQ(record.switchWhich, 11);
     }
 }
 

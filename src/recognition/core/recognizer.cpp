@@ -75,6 +75,9 @@ bool Recognizer::Start(int language) {
             return false;
         }
         api_->setSwitch(handle_, 11, 31);
+        // Chinese print is read in the script the text is wanted in: Traditional when it is converted to
+        // Traditional (a Traditional interface, or Traditional asked for), else Simplified.
+        if (language == kLanguageChinese) api_->setSwitch(handle_, KV_SWITCH_CHINESE_SCRIPT, direction_);
         return true;
     });
 }

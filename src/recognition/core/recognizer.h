@@ -36,7 +36,8 @@ class Recognizer {
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
-    // Starts the engine for a language code (1, 2, 3 or 6), closing a handle that is open.
+    // Starts the engine for a language code (1, 2, 3 or 6), closing a handle that is open. Chinese is read
+    // as Traditional print when the conversion direction (SetLanguage) is 2.
     bool Start(int language);
     // Recognises a rectangle (top-down pixels, right and bottom exclusive) of an image; the image is turned
     // grey first when it has more than 8 bits per pixel. text gets one line per field.

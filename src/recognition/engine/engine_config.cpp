@@ -83,14 +83,23 @@ bool EngineConfig::Parse(const std::string& text, std::string& error) {
                 error = where + "unknown code page \"" + value + "\"";
                 return false;
             }
-        } else if (key == "enlarge_below") {
+        } else if (key == "layout" || key == "traditional_layout") {
+            if (value != "auto" && value != "column") {
+                error = where + key + " is auto or column";
+                return false;
+            }
+            (key == "layout" ? current->singleColumn : current->traditionalSingleColumn) = value == "column";
+        } else if (key == "traditional") {
+            current->traditional = value;
+        } else if (key == "enlarge_below" || key == "traditional_enlarge_below") {
             char* end = nullptr;
             const long pixels = std::strtol(value.c_str(), &end, 10);
             if (end == value.c_str() || *end != '\0' || pixels < 0 || pixels > 1000) {
-                error = where + "enlarge_below wants a number of pixels";
+                error = where + key + " wants a number of pixels";
                 return false;
             }
-            current->enlargeBelow = static_cast<int>(pixels);
+            (key == "enlarge_below" ? current->enlargeBelow : current->traditionalEnlargeBelow) =
+                static_cast<int>(pixels);
         } else if (key.rfind("set.", 0) == 0 && key.size() > 4) {
             current->variables.emplace_back(key.substr(4), value);
         } else {
@@ -105,6 +114,17 @@ bool EngineConfig::Parse(const std::string& text, std::string& error) {
         }
     }
     return true;
+}
+
+LanguageSetup TraditionalSetup(const LanguageSetup& setup) {
+    LanguageSetup other = setup;
+    other.tesseract = setup.traditional;
+    other.enlargeBelow = setup.traditionalEnlargeBelow;
+    other.singleColumn = setup.traditionalSingleColumn;
+    other.traditional.clear();
+    other.traditionalEnlargeBelow = 0;
+    other.traditionalSingleColumn = false;
+    return other;
 }
 
 const LanguageSetup* EngineConfig::Find(int code) const {

@@ -18,8 +18,22 @@ struct LanguageSetup {
     TextEncoding encoding = TextEncoding::Ascii;
     // Print whose strokes are smaller than this many pixels is enlarged twice before recognition (0: never).
     int enlargeBelow = 0;
+    // Chinese: the trained data for Traditional print (e.g. "chi_tra" beside "chi_sim"), its enlarge_below
+    // and its layout, used when the caller asks for Traditional (KV_SWITCH_CHINESE_SCRIPT). Empty: every
+    // picture is read with `tesseract`.
+    std::string traditional;
+    int traditionalEnlargeBelow = 0;
+    bool traditionalSingleColumn = false;  // layout of pages read as Traditional
+    // Pages are taken as one column of text (layout = column) instead of having their columns found
+    // (layout = auto): print with wide gaps, as Chinese full-width punctuation leaves, is then not split
+    // into columns that are not there.
+    bool singleColumn = false;
     std::vector<std::pair<std::string, std::string>> variables;  // set.NAME = VALUE, in file order
 };
+
+// The setup for a Chinese language's Traditional pages: its trained data and enlarge_below, the same code,
+// encoding and variables.
+LanguageSetup TraditionalSetup(const LanguageSetup& setup);
 
 // The engine's configuration file: "[code]" sections with "key = value" lines (see Quillo_pc.cfg).
 class EngineConfig {

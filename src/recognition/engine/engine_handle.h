@@ -28,6 +28,7 @@ struct RecognizeOptions {
     bool rotate = false;          // KV_EnableRotate: not used; pages are deskewed, never turned by 90 degrees
     int imageType = 0;            // KV_SetImgType: 0 printed text
     bool removeUnderline = true;  // KV_RemoveUnderLine: long rules under text are removed before recognition
+    bool traditional = false;     // KV_SWITCH_CHINESE_SCRIPT 2: Chinese print is read as Traditional
 };
 
 }  // namespace velloc::kv
@@ -35,8 +36,11 @@ struct RecognizeOptions {
 // What a KV_HANDLE points to. Created by KV_StartOCR, destroyed by KV_CloseOCR.
 struct KV_Engine {
     int language = 0;
+    std::string dataPath;
     velloc::kv::LanguageSetup setup;
     velloc::kv::PooledRecognizer recognizer;
+    // Chinese: the recogniser of Traditional print, started when first needed.
+    velloc::kv::PooledRecognizer traditionalRecognizer;
     velloc::kv::RecognizeOptions options;
     velloc::kv::ErrorState error;
 };

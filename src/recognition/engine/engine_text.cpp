@@ -75,7 +75,7 @@ constexpr char kSimplifiedToTaiwan[] = "s2tw.json";
 class TraditionalConverter {
   public:
     static TraditionalConverter& Instance() {
-        static TraditionalConverter converter;
+        static TraditionalConverter converter(kSimplifiedToTaiwan);
         return converter;
     }
     bool Convert(const std::string& utf8, std::string& out) {
@@ -90,7 +90,7 @@ class TraditionalConverter {
 
   private:
     // Taiwan's standard forms: the variants BIG5 holds (为 becomes 為, not 爲).
-    TraditionalConverter() : od_(opencc_open(kSimplifiedToTaiwan)) {}
+    explicit TraditionalConverter(const char* config) : od_(opencc_open(config)) {}
     ~TraditionalConverter() {
         if (od_ != reinterpret_cast<opencc_t>(-1)) opencc_close(od_);
     }
@@ -119,10 +119,25 @@ std::string EncodeResult(std::string_view utf8, TextEncoding encoding) {
     return WideToNarrow(wide, CodePageOf(encoding));
 }
 
-bool ConvertToTraditional(std::string& text, std::string& error) {
+bool ConvertToTraditional(std::string& text, std::string& error, bool fromTraditional) {
+    const std::string utf8 = ToUtf8(NarrowToWide(text, kCodePageChinese));
     std::string traditional;
-    if (!TraditionalConverter::Instance().Convert(ToUtf8(NarrowToWide(text, kCodePageChinese)),
-                                                  traditional)) {
+    bool ok = true;
+    if (!fromTraditional) {
+        ok = TraditionalConverter::Instance().Convert(utf8, traditional);
+    } else {
+        // Character by character: no word of the text is taken for a Simplified word to be replaced.
+        const std::u16string wide = FromUtf8(utf8);
+        for (size_t i = 0; i < wide.size() && ok; ++i) {
+            const size_t units = wide[i] >= 0xD800 && wide[i] < 0xDC00 && i + 1 < wide.size() ? 2 : 1;
+            std::string one;
+            ok = TraditionalConverter::Instance().Convert(ToUtf8(std::u16string_view(wide).substr(i, units)),
+                                                          one);
+            traditional += one;
+            i += units - 1;
+        }
+    }
+    if (!ok) {
         error = std::string("the Simplified-to-Traditional converter (OpenCC ") + kSimplifiedToTaiwan +
                 ") is not available";
         return false;

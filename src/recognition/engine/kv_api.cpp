@@ -67,12 +67,12 @@ bool CheckImage(KV_HANDLE handle, const KV_Image* image) {
 // Recognises a grey picture with the handle's recogniser and returns its fields. Single-threaded: the
 // recogniser's parallel loops cost more than they give on small machines, and batches run a page per
 // worker.
-bool Recognize(KV_HANDLE handle, Pix* pix, tesseract::PageSegMode mode, std::vector<Field>& fields) {
+bool Recognize(KV_HANDLE handle, tesseract::TessBaseAPI& api, Pix* pix, tesseract::PageSegMode mode,
+               std::vector<Field>& fields) {
     // The recogniser asks for teams of a fixed size; making every parallel region inactive on this
     // thread keeps it on one thread whatever it asks for.
     omp_set_max_active_levels(0);
     omp_set_num_threads(1);
-    tesseract::TessBaseAPI& api = *handle->recognizer.get();
     api.SetPageSegMode(mode);
     api.SetImage(pix);
     if (api.Recognize(nullptr) != 0) {
@@ -81,6 +81,25 @@ bool Recognize(KV_HANDLE handle, Pix* pix, tesseract::PageSegMode mode, std::vec
     }
     fields = SplitIntoFields(CollectLines(api));
     return true;
+}
+
+// A recogniser of the handle's, started on first use from a setup derived from the handle's; null when it
+// cannot be started.
+tesseract::TessBaseAPI* Lazy(KV_HANDLE handle, PooledRecognizer& recognizer, const LanguageSetup& setup) {
+    if (!recognizer) {
+        int code = 0;
+        std::string error;
+        recognizer = RecognizerPool::Acquire(handle->dataPath, setup, code, error);
+    }
+    return recognizer.get();
+}
+
+// The recogniser a picture is read with: the Traditional one when the caller expects Traditional print
+// (KV_SWITCH_CHINESE_SCRIPT) and the language has one that starts, else the language's own.
+tesseract::TessBaseAPI& RecognizerFor(KV_HANDLE handle, bool& traditional) {
+    traditional = handle->options.traditional && !handle->setup.traditional.empty() &&
+                  Lazy(handle, handle->traditionalRecognizer, TraditionalSetup(handle->setup));
+    return traditional ? *handle->traditionalRecognizer.get() : *handle->recognizer.get();
 }
 
 }  // namespace
@@ -109,6 +128,7 @@ int KV_StartOCR(KV_HANDLE* handle, const char* dataPath, const char* configFile,
         if (!recognizer) return Fail(nullptr, code, error);
         auto* engine = new KV_Engine;
         engine->language = language;
+        engine->dataPath = dataPath;
         engine->setup = *setup;
         engine->recognizer = std::move(recognizer);
         *handle = engine;
@@ -117,8 +137,10 @@ int KV_StartOCR(KV_HANDLE* handle, const char* dataPath, const char* configFile,
     });
 }
 
-int KV_SetSwitch(KV_HANDLE handle, int, int) {
-    return handle ? 1 : Fail(nullptr, KV_ERR_HANDLE, "no engine handle");
+int KV_SetSwitch(KV_HANDLE handle, int which, int value) {
+    if (!handle) return Fail(nullptr, KV_ERR_HANDLE, "no engine handle");
+    if (which == KV_SWITCH_CHINESE_SCRIPT) handle->options.traditional = value == 2;
+    return 1;
 }
 
 int KV_CloseOCR(KV_HANDLE* handle) {
@@ -180,12 +202,16 @@ int KV_DoLineOCR(KV_HANDLE handle, KV_Image* image, BField** head, char* text, i
         PixPtr grey = ToPix(*image);
         if (!grey) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
         if (handle->options.removeUnderline) RemoveUnderlines(grey);
+        // A rectangle cut from a tilted page holds tilted lines: it is levelled by them first.
+        Deskew(grey);
         std::vector<Field> fields;
         // A rectangle is taken as one block of text.
         const auto mode =
             handle->options.multiLine ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_SINGLE_LINE;
-        if (!Recognize(handle, grey.get(), mode, fields)) return 0;
-        handle->recognizer.get()->Clear();
+        bool traditional = false;
+        tesseract::TessBaseAPI& api = RecognizerFor(handle, traditional);
+        if (!Recognize(handle, api, grey.get(), mode, fields)) return 0;
+        api.Clear();
         const int left = image->left > 0 && image->left < image->width ? image->left : 0;
         const int top = image->top > 0 && image->top < image->height ? image->top : 0;
         *head = MakeFieldList(fields, handle->setup.encoding, 0.0f, left, top);
@@ -216,9 +242,15 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         if (!grey) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
         if (WhitenAroundPage(grey)) EvenLighting(grey);
         const float angle = Deskew(grey);
+        bool traditional = false;
+        tesseract::TessBaseAPI& api = RecognizerFor(handle, traditional);
+        const bool singleColumn =
+            traditional ? handle->setup.traditionalSingleColumn : handle->setup.singleColumn;
+        const auto layout = singleColumn ? tesseract::PSM_SINGLE_COLUMN : tesseract::PSM_AUTO;
         // Small print is recognised much better enlarged; fields and the bilevel picture are brought back to
         // the image's own size.
-        const int enlargeBelow = handle->setup.enlargeBelow;
+        const int enlargeBelow =
+            traditional ? handle->setup.traditionalEnlargeBelow : handle->setup.enlargeBelow;
         const bool enlarge = enlargeBelow > 0 && MedianPrintHeight(grey.get()) < enlargeBelow;
         if (enlarge) {
             PixPtr twice(pixScaleGrayLI(grey.get(), 2.0f, 2.0f));
@@ -226,8 +258,7 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
             grey = std::move(twice);
         }
         std::vector<Field> fields;
-        if (!Recognize(handle, grey.get(), tesseract::PSM_AUTO, fields)) return 0;
-        tesseract::TessBaseAPI& api = *handle->recognizer.get();
+        if (!Recognize(handle, api, grey.get(), layout, fields)) return 0;
         PixPtr bilevel(api.GetThresholdedImage());
         api.Clear();
         if (enlarge) {
@@ -258,7 +289,9 @@ int KV_CodeConvert(KV_HANDLE handle, char* text, int direction) {
     return Guard(handle, [&]() -> int {
         std::string converted = text;
         std::string error;
-        if (!ConvertToTraditional(converted, error)) return Fail(handle, KV_ERR_CONVERT, error);
+        const bool readAsTraditional = handle->options.traditional && !handle->setup.traditional.empty();
+        if (!ConvertToTraditional(converted, error, readAsTraditional))
+            return Fail(handle, KV_ERR_CONVERT, error);
         std::memcpy(text, converted.c_str(), converted.size() + 1);
         return 1;
     });

@@ -31,6 +31,11 @@ enum {
     KV_ERR_CONVERT = 10     // text conversion not available
 };
 
+// Switches of KV_SetSwitch. KV_SWITCH_CHINESE_SCRIPT: the script Chinese print is read in, 1 Simplified
+// (the default), 2 Traditional (the language's Traditional trained data, see the configuration file);
+// the conversion direction of KV_CodeConvert fits it.
+enum { KV_SWITCH_CHINESE_SCRIPT = 12 };
+
 // Smallest and largest engine image sides.
 enum { KV_MIN_IMAGE_SIDE = 3, KV_MAX_IMAGE_SIDE = 32767 };
 
