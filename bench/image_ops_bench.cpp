@@ -171,6 +171,42 @@ std::vector<Pair> Pairs() {
              Theirs(
                  s, [&](cv::Mat& d) { cv::LUT(Input().bgr, lut, d); }, false);
          }},
+        {"Saturate HSL +25",
+         [](auto& s) {
+             static RasterImage img(Input().colour);
+             OursInPlace(s, img, [](RasterImage& i) { return i.Saturate(25, 1); });
+         },
+         [](auto& s) {
+             cv::Mat hls;
+             Theirs(
+                 s,
+                 [&](cv::Mat& d) {
+                     cv::cvtColor(Input().bgr, hls, cv::COLOR_BGR2HLS_FULL);
+                     cv::add(hls, cv::Scalar(0, 0, 25), hls);
+                     cv::cvtColor(hls, d, cv::COLOR_HLS2BGR_FULL);
+                 },
+                 false);
+         }},
+        {"Saturate YUV -20",
+         [](auto& s) {
+             static RasterImage img(Input().colour);
+             OursInPlace(s, img, [](RasterImage& i) { return i.Saturate(-20, 2); });
+         },
+         [](auto& s) {
+             cv::Mat yuv, lut(1, 256, CV_8UC3);
+             for (int k = 0; k < 256; ++k) {
+                 const uint8_t c = cv::saturate_cast<uint8_t>((k - 128) * 0.8 + 128.5);
+                 lut.at<cv::Vec3b>(k) = cv::Vec3b(static_cast<uint8_t>(k), c, c);
+             }
+             Theirs(
+                 s,
+                 [&](cv::Mat& d) {
+                     cv::cvtColor(Input().bgr, yuv, cv::COLOR_BGR2YUV);
+                     cv::LUT(yuv, lut, yuv);
+                     cv::cvtColor(yuv, d, cv::COLOR_YUV2BGR);
+                 },
+                 false);
+         }},
         {"Invert",
          [](auto& s) {
              static RasterImage img(Input().colour);

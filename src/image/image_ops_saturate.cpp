@@ -1,16 +1,21 @@
 // Saturation in the HSL or YUV colour space.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "color_space.h"
 #include "image_ops_util.h"
+#include "row_bands.h"
+#include "saturation.h"
 
 namespace velloc {
 namespace {
 
-// The new colour of one pixel; grey pixels (saturation 0 in HSL) have no hue to strengthen and stay.
+// The new colour of one palette entry; grey entries (saturation 0 in HSL) have no hue to strengthen and
+// stay. (Pixels of 24-bit images take the same way in whole numbers: Saturation.)
 Rgb SaturatedColour(Rgb c, long space, const uint8_t* table) {
     if (space == 1) {
         Hsl hsl = RgbToHsl(c);
@@ -60,33 +65,49 @@ bool RasterImage::Saturate(long amount, long colorSpace) {
         }
     }
 
-    // Rows go from the box's bottom to its top; an escape restores the rows already done.
-    std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[size_t{stride_} * h]);
+    // The rows of the box are split over the processors; each row is kept before it changes, so that an
+    // escape can put back the rows already done.
+    const size_t rowBytes = Bpp() == 24 ? size_t(x1 - x0) * 3 : 0;
+    const int32_t rows = y1 - y0;
+    std::unique_ptr<uint8_t[]> saved(new (std::nothrow)
+                                         uint8_t[Bpp() == 24 ? rowBytes * rows : size_t{stride_} * rows]);
     if (!saved) {
         SetLastError("RasterImage can't allocate memory");
         return false;
     }
-    std::memcpy(saved.get(), bits_, size_t{stride_} * h);
-    for (int32_t y = y0; y < y1; ++y) {
-        if (Escape()) {
-            std::memcpy(bits_, saved.get(), size_t{stride_} * h);
-            return false;
-        }
-        SetProgress(static_cast<int>(int64_t{y - y0} * 100 / (y1 - y0)));
-        uint8_t* row = Row(y);
-        const uint8_t* mask = selection_ ? selection_.get() + size_t(y) * w : nullptr;
-        for (int32_t x = x0; x < x1; ++x) {
-            if (mask && !mask[x]) continue;
-            if (Bpp() == 24) {
-                uint8_t* p = row + x * 3;
-                const Rgb c = SaturatedColour(Rgb{p[2], p[1], p[0]}, colorSpace, table);
-                p[0] = c.b;
-                p[1] = c.g;
-                p[2] = c.r;
-            } else {
-                SetPixelIndex(x, y, remap[PixelIndex(x, y)]);
+    const Saturation saturation(colorSpace, table);
+    std::atomic<bool> escaped{false};
+    std::vector<uint8_t> changed(static_cast<size_t>(rows), 0);
+    ForEachRowBand(rows, 32, [&](int first, int last) {
+        for (int32_t y = y0 + first; y < y0 + last; ++y) {
+            if (Escape()) {
+                escaped = true;
+                break;
             }
+            if (first == 0) SetProgress(static_cast<int>(int64_t{y - y0} * 100 / std::max(1, last)));
+            uint8_t* row = Row(y);
+            const uint8_t* mask = selection_ ? selection_.get() + size_t(y) * w : nullptr;
+            if (Bpp() == 24) {
+                std::memcpy(saved.get() + size_t(y - y0) * rowBytes, row + size_t(x0) * 3, rowBytes);
+                saturation.ApplyRow(row + size_t(x0) * 3, size_t(x1 - x0), mask ? mask + x0 : nullptr);
+            } else {
+                std::memcpy(saved.get() + size_t(y - y0) * stride_, row, stride_);
+                for (int32_t x = x0; x < x1; ++x)
+                    if (!mask || mask[x]) SetPixelIndex(x, y, remap[PixelIndex(x, y)]);
+            }
+            changed[size_t(y - y0)] = 1;
         }
+        return true;
+    });
+    if (escaped) {
+        for (int32_t y = y0; y < y1; ++y) {
+            if (!changed[size_t(y - y0)]) continue;
+            if (Bpp() == 24)
+                std::memcpy(Row(y) + size_t(x0) * 3, saved.get() + size_t(y - y0) * rowBytes, rowBytes);
+            else
+                std::memcpy(Row(y), saved.get() + size_t(y - y0) * stride_, stride_);
+        }
+        return false;
     }
     SetProgress(100);
     return true;

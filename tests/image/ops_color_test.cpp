@@ -6,6 +6,7 @@
 
 #include "color_space.h"
 #include "raster_image.h"
+#include "saturation.h"
 
 using namespace velloc;
 
@@ -191,6 +192,53 @@ TEST(Saturate, ChangesColourfulnessAndKeepsGrey) {
         ASSERT_TRUE(img.Saturate(r.amount, r.space));
         EXPECT_EQ(img.PixelColor(1, 1), r.after) << r.amount << " space " << r.space;
         EXPECT_EQ(img.PixelColor(0, 0), (Rgb{0, 0, 0}));
+    }
+}
+
+TEST(Saturate, WholeNumberPixelsEqualTheColourSpaceConversionsForEveryColour) {
+    // Every 24-bit colour with the amounts the commands use, every third value of each component with
+    // amounts that clip: the fast per-pixel change gives exactly what the conversions of color_space.h
+    // give with the table in between.
+    struct Case {
+        long space, amount;
+        int step;
+    };
+    for (const Case& run : {Case{1, 25, 1}, Case{2, -20, 1}, Case{1, -300, 3}, Case{2, 90, 3}}) {
+        const long space = run.space, amount = run.amount;
+        uint8_t table[256];
+        for (int k = 0; k < 256; ++k) {
+            const double v =
+                space == 1 ? k + amount : (k - 128) * static_cast<double>(100 + amount) * 0.01 + 128.5;
+            table[k] = static_cast<uint8_t>(v <= 0 ? 0 : v >= 255 ? 255 : static_cast<long>(v));
+        }
+        const Saturation saturation(space, table);
+        size_t wrong = 0;
+        for (int r = 0; r < 256; r += run.step) {
+            for (int g = 0; g < 256; g += run.step) {
+                for (int b = 0; b < 256; b += run.step) {
+                    const Rgb c{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+                    Rgb expected = c;
+                    if (space == 1) {
+                        Hsl hsl = RgbToHsl(c);
+                        if (hsl.s != 0) {
+                            hsl.s = table[hsl.s];
+                            expected = HslToRgb(hsl);
+                        }
+                    } else {
+                        Yuv yuv = RgbToYuv(c);
+                        yuv.u = table[yuv.u];
+                        yuv.v = table[yuv.v];
+                        expected = YuvToRgb(yuv);
+                    }
+                    uint8_t bgr[3] = {c.b, c.g, c.r};
+                    saturation.Apply(bgr);
+                    if (Rgb{bgr[2], bgr[1], bgr[0]} != expected && ++wrong <= 5)
+                        ADD_FAILURE() << "space " << space << " amount " << amount << " at " << r << "," << g
+                                      << "," << b;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << "space " << space << " amount " << amount;
     }
 }
 
