@@ -79,6 +79,7 @@ bool RasterImage::Saturate(long amount, long colorSpace) {
     std::atomic<bool> escaped{false};
     std::vector<uint8_t> changed(static_cast<size_t>(rows), 0);
     ForEachRowBand(rows, 32, [&](int first, int last) {
+        Saturation::Memory memory;
         for (int32_t y = y0 + first; y < y0 + last; ++y) {
             if (Escape()) {
                 escaped = true;
@@ -89,7 +90,8 @@ bool RasterImage::Saturate(long amount, long colorSpace) {
             const uint8_t* mask = selection_ ? selection_.get() + size_t(y) * w : nullptr;
             if (Bpp() == 24) {
                 std::memcpy(saved.get() + size_t(y - y0) * rowBytes, row + size_t(x0) * 3, rowBytes);
-                saturation.ApplyRow(row + size_t(x0) * 3, size_t(x1 - x0), mask ? mask + x0 : nullptr);
+                saturation.ApplyRow(row + size_t(x0) * 3, size_t(x1 - x0), mask ? mask + x0 : nullptr,
+                                    memory);
             } else {
                 std::memcpy(saved.get() + size_t(y - y0) * stride_, row, stride_);
                 for (int32_t x = x0; x < x1; ++x)

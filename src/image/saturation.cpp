@@ -48,6 +48,15 @@ inline int Thousandths(int n) {
 
 Saturation::Saturation(long space, const uint8_t table[256]) : space_(space) {
     std::memcpy(table_, table, sizeof table_);
+    // U and V of a difference d (B - Y or R - Y) through the table, less 128.
+    for (int d = -255; d <= 255; ++d) {
+        const int u = table_[Clamp(Thousandths(565 * d + 128000))] - 128;
+        const int v = table_[Clamp(Thousandths(713 * d + 128000))] - 128;
+        blue_[d + 255] = static_cast<int16_t>(Thousandths(1770 * u));
+        red_[d + 255] = static_cast<int16_t>(Thousandths(1403 * v));
+        greenU_[d + 255] = -344 * u;
+        greenV_[d + 255] = -714 * v;
+    }
     // Red, green and blue take the hue shifted by +120, 0 and -120 degrees.
     const int offsets[3] = {120 * kDegree, 0, -120 * static_cast<int>(kDegree)};
     for (int h = 0; h < 256; ++h) {
@@ -72,41 +81,48 @@ Saturation::Saturation(long space, const uint8_t table[256]) : space_(space) {
     }
 }
 
-void Saturation::ApplyRow(uint8_t* bgr, size_t count, const uint8_t* mask) const {
-    if (space_ == 1) {
-        for (size_t x = 0; x < count; ++x)
-            if (!mask || mask[x]) ApplyHsl(bgr + 3 * x);
-    } else {
-        for (size_t x = 0; x < count; ++x)
-            if (!mask || mask[x]) ApplyYuv(bgr + 3 * x);
+void Saturation::ApplyRow(uint8_t* bgr, size_t count, const uint8_t* mask, Memory& memory) const {
+    uint32_t* keys = memory.keys_.data();
+    uint32_t* colours = memory.colours_.data();
+    for (size_t x = 0; x < count; ++x) {
+        if (mask && !mask[x]) continue;
+        uint8_t* p = bgr + 3 * x;
+        const uint32_t key = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+        const uint32_t slot = (key * 2654435761u) >> 16;
+        if (keys[slot] != key) {
+            Apply(p);
+            keys[slot] = key;
+            colours[slot] = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+            continue;
+        }
+        const uint32_t c = colours[slot];
+        p[0] = static_cast<uint8_t>(c);
+        p[1] = static_cast<uint8_t>(c >> 8);
+        p[2] = static_cast<uint8_t>(c >> 16);
     }
 }
 
 void Saturation::ApplyHsl(uint8_t* p) const {
     const uint32_t b = p[0], g = p[1], r = p[2];
-    const uint32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const uint32_t mx = std::max(r, std::max(g, b)), mn = std::min(r, std::min(g, b));
     if (mx == mn) return;  // grey: no hue to strengthen
-    const uint32_t l = ((mx + mn) * 255 + 255) / 510;
+    const uint32_t sum = mx + mn;
+    const uint32_t l = (sum * 255 + 255) / 510;
     const uint32_t d = mx - mn;
-    const uint32_t t = l <= 127 ? mx + mn : 510 - mx - mn;
+    const uint32_t t = l <= 127 ? sum : 510 - sum;
     const uint32_t s = std::min<uint32_t>(255, Divide(d * 255 + t / 2, t));
-    const uint32_t rd = Divide(mx * 42 + d / 2 - r * 42, d);
-    const uint32_t gd = Divide(mx * 42 + d / 2 - g * 42, d);
-    const uint32_t bd = Divide(mx * 42 + d / 2 - b * 42, d);
+    // The hue from the two components that are not the largest.
+    const uint32_t base = mx * 42 + d / 2;
     int hue;
     if (r == mx)
-        hue = static_cast<int>(bd) - static_cast<int>(gd);
+        hue = static_cast<int>(Divide(base - b * 42, d)) - static_cast<int>(Divide(base - g * 42, d));
     else if (g == mx)
-        hue = 85 + static_cast<int>(rd) - static_cast<int>(bd);
+        hue = 85 + static_cast<int>(Divide(base - r * 42, d)) - static_cast<int>(Divide(base - b * 42, d));
     else
-        hue = 170 + static_cast<int>(gd) - static_cast<int>(rd);
+        hue = 170 + static_cast<int>(Divide(base - g * 42, d)) - static_cast<int>(Divide(base - r * 42, d));
     const uint32_t h = static_cast<uint32_t>(hue) & 255;
 
     const uint32_t s2 = table_[s];
-    if (s2 == 0) {
-        p[0] = p[1] = p[2] = static_cast<uint8_t>(l);
-        return;
-    }
     const uint32_t m2 = l <= 127 ? l * (255 + s2) : 255 * (l + s2) - l * s2;
     const uint32_t m1 = 510 * l - m2;
     const uint32_t* w1 = weight1_[h];
@@ -119,11 +135,12 @@ void Saturation::ApplyHsl(uint8_t* p) const {
 void Saturation::ApplyYuv(uint8_t* p) const {
     const int b = p[0], g = p[1], r = p[2];
     const int y = (299 * r + 587 * g + 114 * b) / 1000;
-    const int u = table_[Clamp(Thousandths(565 * (b - y) + 128000))] - 128;
-    const int v = table_[Clamp(Thousandths(713 * (r - y) + 128000))] - 128;
-    p[2] = Clamp(Thousandths(1000 * y + 1403 * v));
-    p[1] = Clamp(Thousandths(1000 * y - 344 * u - 714 * v));
-    p[0] = Clamp(Thousandths(1000 * y + 1770 * u));
+    const int db = b - y + 255, dr = r - y + 255;
+    // floor(n / 1000) of a green change n >= -200000, through a positive numerator.
+    const int green = (greenU_[db] + greenV_[dr] + 200000) / 1000 - 200;
+    p[2] = Clamp(y + red_[dr]);
+    p[1] = Clamp(y + green);
+    p[0] = Clamp(y + blue_[db]);
 }
 
 }  // namespace velloc

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace velloc {
 
@@ -15,8 +16,22 @@ class Saturation {
 
     // Changes one pixel stored blue, green, red. Grey pixels (saturation 0 in HSL) stay as they are.
     void Apply(uint8_t* bgr) const { space_ == 1 ? ApplyHsl(bgr) : ApplyYuv(bgr); }
+    // The new colours of recently seen colours: photographs repeat few colours many times, and looking
+    // one up costs a fraction of working it out. One per thread.
+    class Memory {
+      public:
+        Memory() : keys_(kSlots, kEmpty), colours_(kSlots) {}
+
+      private:
+        friend class Saturation;
+        static constexpr size_t kSlots = size_t{1} << 16;
+        static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no colour: keys have 24 bits
+        std::vector<uint32_t> keys_;
+        std::vector<uint32_t> colours_;
+    };
+
     // Changes `count` pixels stored blue, green, red; with a mask, only those whose mask byte is not 0.
-    void ApplyRow(uint8_t* bgr, size_t count, const uint8_t* mask) const;
+    void ApplyRow(uint8_t* bgr, size_t count, const uint8_t* mask, Memory& memory) const;
 
   private:
     void ApplyHsl(uint8_t* bgr) const;
@@ -28,6 +43,12 @@ class Saturation {
     // 65025 times m1 and m2; the weights of red, green and blue at every hue.
     uint32_t weight1_[256][3];
     uint32_t weight2_[256][3];
+    // YUV: with db = B - Y and dr = R - Y (offset by 255), the new red is Y + red_[dr], the new blue
+    // Y + blue_[db], and the new green Y + floor((greenU_[db] + greenV_[dr]) / 1000).
+    int16_t red_[511];
+    int16_t blue_[511];
+    int32_t greenU_[511];
+    int32_t greenV_[511];
 };
 
 }  // namespace velloc

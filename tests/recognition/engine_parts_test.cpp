@@ -98,21 +98,39 @@ TEST(ConvertToTraditional, TurnsGbkSimplifiedIntoBig5TraditionalNeverLonger) {
     struct Case {
         std::u16string simplified;
         std::u16string traditional;
+        bool fromTraditional = false;
     };
     const Case cases[] = {
         {u"\u7b80\u4f53\u4e2d\u6587", u"\u7c21\u9ad4\u4e2d\u6587"},  // 简体中文 -> 簡體中文
         {u"\u8fd9\u662f\u4e66 OK", u"\u9019\u662f\u66f8 OK"},        // 这是书 -> 這是書
         {u"\u4e3a\u4ec0\u4e48", u"\u70ba\u4ec0\u9ebc"},  // 为什么 -> 為什麼, the forms BIG5 holds
         {u"", u""},
+        // Read from Traditional print: what BIG5 holds stays (了解, 岩), the rest is converted (为).
+        {u"了解岩为", u"瞭解巖為"},
+        {u"了解岩为", u"了解岩為", true},
     };
     for (const Case& c : cases) {
         std::string text = WideToNarrow(c.simplified, kCodePageChinese);
         const size_t before = text.size();
         std::string error;
-        ASSERT_TRUE(ConvertToTraditional(text, error)) << error;
+        ASSERT_TRUE(ConvertToTraditional(text, error, c.fromTraditional)) << error;
         EXPECT_EQ(text, WideToNarrow(c.traditional, kCodePageTraditional));
         EXPECT_LE(text.size(), before);
     }
+}
+
+TEST(FullWidthPunctuation, WidensMarksNextToChineseAndTheirBrackets) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"习惯 , 本研究", "习惯，本研究"},
+        {"你好?", "你好？"},
+        {"(1) 六成以上", "（1）六成以上"},
+        {"价格 (USD) 10", "价格（USD）10"},
+        {"Hello, world (1)", "Hello, world (1)"},
+        {"A1, B2: 3", "A1, B2: 3"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(FullWidthPunctuation(in), out) << in;
 }
 
 Word W(const char* text, int left, int right, int top = 100, int bottom = 120) {

@@ -168,7 +168,9 @@ TEST(RecognizerGetText, ConvertsChineseForATraditionalInterfaceOnlyOnce) {
     EngineApi api;
     api.doImageOcr = FakeImageOcr;
     api.freeBField = FakeFree;
-    fakeTexts = {WideToNarrow(u"\u7b80\u4f53\u5b57", kCodePageChinese), "<null>", "A1"};
+    // Under a Traditional interface the engine reads Traditional print: 體 as it is, and a Simplified
+    // character it may still give (简) is converted.
+    fakeTexts = {WideToNarrow(u"\u7b80\u9ad4\u5b57", kCodePageChinese), "<null>", "A1"};
     EngineConfigFixture fixture;
     Recognizer recognizer(fixture.config, ProgramFolder16(), api);
     recognizer.SetTraditionalInterface(true);
@@ -187,7 +189,7 @@ TEST(RecognizerGetText, ConvertsChineseForATraditionalInterfaceOnlyOnce) {
     recognizer.SetTraditionalInterface(false);
     recognizer.SetLanguage(2);
     ASSERT_TRUE(recognizer.RecognizePage(page));
-    EXPECT_EQ(recognizer.GetText(), u"\u7b80\u4f53\u5b57\r\nA1\r\n");
+    EXPECT_EQ(recognizer.GetText(), u"\u7b80\u9ad4\u5b57\r\nA1\r\n");
 }
 
 TEST(RecognizerRect, RecognisesTheRectangleOfAColourImage) {

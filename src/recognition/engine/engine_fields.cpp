@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "code_page.h"
 #include "engine_text.h"
 
 namespace velloc::kv {
@@ -76,6 +77,59 @@ std::vector<std::vector<Word>> CollectLines(tesseract::TessBaseAPI& api) {
     } while (it->Next(level));
     std::erase_if(lines, [](const auto& line) { return line.empty(); });
     return lines;
+}
+
+std::string FullWidthPunctuation(const std::string& utf8) {
+    struct Mark {
+        char16_t ascii, wide;
+    };
+    static constexpr Mark kMarks[] = {{u',', u'\uFF0C'}, {u';', u'\uFF1B'}, {u':', u'\uFF1A'},
+                                      {u'?', u'\uFF1F'}, {u'!', u'\uFF01'}, {u'(', u'\uFF08'},
+                                      {u')', u'\uFF09'}};
+    const std::u16string text = FromUtf8(utf8);
+    const auto wideOf = [](char16_t c) -> char16_t {
+        for (const Mark& m : kMarks)
+            if (m.ascii == c) return m.wide;
+        return 0;
+    };
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    // Which marks become full width: a Chinese neighbour, then the other bracket of a pair.
+    std::vector<char> widen(text.size(), 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!wideOf(text[i])) continue;
+        size_t p = i, n = i + 1;
+        while (p > 0 && blank(text[p - 1]))
+            --p;
+        while (n < text.size() && blank(text[n]))
+            ++n;
+        widen[i] = (p > 0 && IsCjk(text[p - 1])) || (n < text.size() && IsCjk(text[n]));
+    }
+    std::vector<size_t> open;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'(') {
+            open.push_back(i);
+        } else if (text[i] == u')' && !open.empty()) {
+            const size_t o = open.back();
+            open.pop_back();
+            if (widen[i] || widen[o]) widen[i] = widen[o] = 1;
+        }
+    }
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!widen[i]) {
+            out += text[i];
+            continue;
+        }
+        while (!out.empty() && blank(out.back()))
+            out.pop_back();
+        out += wideOf(text[i]);
+        size_t n = i + 1;
+        while (n < text.size() && blank(text[n]))
+            ++n;
+        i = n - 1;
+    }
+    return ToUtf8(out);
 }
 
 std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines) {

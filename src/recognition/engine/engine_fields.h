@@ -31,6 +31,11 @@ std::vector<std::vector<Word>> CollectLines(tesseract::TessBaseAPI& api);
 // words of each piece: with one blank, except between two characters of Chinese or Japanese script.
 std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines);
 
+// Chinese print has full-width punctuation, which the recogniser often gives as its ASCII look-alike
+// (",", "(", ...): such a mark next to a Chinese character (blanks aside) becomes its full-width form, with
+// no blank around it, and so does the other bracket of a pair of which one bracket becomes full width.
+std::string FullWidthPunctuation(const std::string& utf8);
+
 // The engine's result list for fields (texts in the language's narrow encoding, rectangles shifted by
 // offsetX/offsetY, right and bottom inclusive). The head gets the angle. Never empty: a page without text
 // gives one record with a null text. Null when memory runs out.

@@ -126,15 +126,20 @@ bool ConvertToTraditional(std::string& text, std::string& error, bool fromTradit
     if (!fromTraditional) {
         ok = TraditionalConverter::Instance().Convert(utf8, traditional);
     } else {
-        // Character by character: no word of the text is taken for a Simplified word to be replaced.
+        // Character by character, and only characters BIG5 cannot hold: the print's own characters and
+        // words stay (了解 stays, 岩 stays, where Simplified text becomes 瞭解 and 巖).
         const std::u16string wide = FromUtf8(utf8);
         for (size_t i = 0; i < wide.size() && ok; ++i) {
             const size_t units = wide[i] >= 0xD800 && wide[i] < 0xDC00 && i + 1 < wide.size() ? 2 : 1;
-            std::string one;
-            ok = TraditionalConverter::Instance().Convert(ToUtf8(std::u16string_view(wide).substr(i, units)),
-                                                          one);
-            traditional += one;
+            const std::u16string_view one = std::u16string_view(wide).substr(i, units);
             i += units - 1;
+            if (one[0] == u'?' || WideToNarrow(one, kCodePageTraditional) != "?") {
+                traditional += ToUtf8(one);
+                continue;
+            }
+            std::string converted;
+            ok = TraditionalConverter::Instance().Convert(ToUtf8(one), converted);
+            traditional += converted;
         }
     }
     if (!ok) {

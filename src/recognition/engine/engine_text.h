@@ -16,10 +16,10 @@ std::string EncodeResult(std::string_view utf8, TextEncoding encoding);
 const char* FoldToAscii(char32_t c);
 
 // Simplified to Traditional Chinese: GBK text in, BIG5 text out, no longer than the input (a character
-// that would not fit is dropped from the end). Text read from Traditional print (fromTraditional) is
-// converted character by character, so that its words are not taken for Simplified ones and replaced
-// (了解 stays, where Simplified text becomes 瞭解). False with a message when the converter is not
-// available.
+// that would not fit is dropped from the end). Text read from Traditional print (fromTraditional) keeps
+// every character BIG5 holds, so that its words are not taken for Simplified ones and replaced (了解 and 岩
+// stay, where Simplified text becomes 瞭解 and 巖); the others are converted one by one. False with a
+// message when the converter is not available.
 bool ConvertToTraditional(std::string& text, std::string& error, bool fromTraditional = false);
 
 }  // namespace velloc::kv

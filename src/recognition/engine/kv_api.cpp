@@ -212,6 +212,9 @@ int KV_DoLineOCR(KV_HANDLE handle, KV_Image* image, BField** head, char* text, i
         tesseract::TessBaseAPI& api = RecognizerFor(handle, traditional);
         if (!Recognize(handle, api, grey.get(), mode, fields)) return 0;
         api.Clear();
+        if (handle->setup.encoding == TextEncoding::Gbk)
+            for (Field& f : fields)
+                f.utf8 = FullWidthPunctuation(f.utf8);
         const int left = image->left > 0 && image->left < image->width ? image->left : 0;
         const int top = image->top > 0 && image->top < image->height ? image->top : 0;
         *head = MakeFieldList(fields, handle->setup.encoding, 0.0f, left, top);
@@ -259,6 +262,9 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         }
         std::vector<Field> fields;
         if (!Recognize(handle, api, grey.get(), layout, fields)) return 0;
+        if (handle->setup.encoding == TextEncoding::Gbk)
+            for (Field& f : fields)
+                f.utf8 = FullWidthPunctuation(f.utf8);
         PixPtr bilevel(api.GetThresholdedImage());
         api.Clear();
         if (enlarge) {
