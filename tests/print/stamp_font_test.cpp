@@ -12,6 +12,7 @@
 
 #include "qt_text_rasterizer.h"
 #include "raster_image.h"
+#include "stamp_image.h"
 
 using namespace velloc;
 
@@ -102,6 +103,33 @@ TEST(StampFont, RealLettersWithSmoothOffGiveTwoColours) {
         else
             EXPECT_EQ(colours, (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {255, 255, 0}}));
     }
+}
+
+TEST(StampFont, TheDragImageShowsTheStampAsItWillBeDrawn) {
+    EnsureGui();
+    const QtTextRasterizer r;
+    TextStampSettings s;
+    s.text = u"Drag\r\nme";
+    s.font = Face(u"DejaVu Sans", 24);
+    s.textColor = StampColor(0, 0, 255);
+    s.opaque = true;
+    s.backgroundColor = StampColor(255, 255, 0);
+    s.transparency = 0.5f;
+    s.rounding = 50;
+    const QImage drag = StampDragImage(r, s);
+    const StampGeometry g = MeasureStamp(r, s);
+    ASSERT_EQ(drag.size(), QSize(g.boxWidth(), g.boxHeight()));
+    EXPECT_EQ(qAlpha(drag.pixel(0, 0)), 0);                                          // the rounded corner
+    const QRgb margin = drag.pixel(g.boxWidth() - g.offset - 1, g.boxHeight() / 2);  // right of the letters
+    EXPECT_EQ(std::make_tuple(qRed(margin), qGreen(margin), qBlue(margin), qAlpha(margin)),
+              std::make_tuple(255, 255, 0, 127));
+    int letters = 0;
+    for (int y = 0; y < drag.height(); ++y)
+        for (int x = 0; x < drag.width(); ++x)
+            letters += drag.pixel(x, y) == qRgba(0, 0, 255, 255);
+    EXPECT_GT(letters, 50);
+    s.text.clear();
+    EXPECT_TRUE(StampDragImage(r, s).isNull());
 }
 
 }  // namespace
