@@ -161,7 +161,9 @@ TEST(PrintJob, CancelPrintsNothing) {
 
 }  // namespace
 
+// Test discovery runs the program without the test environment: the widgets are offscreen regardless.
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
