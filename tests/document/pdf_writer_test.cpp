@@ -85,3 +85,47 @@ TEST(PdfWriter, LibraryErrorsBecomeMessagesAndNothingIsWritten) {
         EXPECT_EQ(Slurp(pdf), "old") << r.name;
     }
 }
+
+// The text layer read back with pdftotext: Latin runs keep the blank between them, CJK runs cut at a
+// gap on one line join without one, and the font is embedded once for every page.
+TEST(PdfWriter, TextLayerCopiesOutWithBlanksOnlyBetweenLatinWords) {
+    const ScopedTempDir scoped;
+    const std::string& dir = scoped.path;
+    const std::string font = std::string(VELLOC_PROGRAM_DIR) + "ocr/data/pdf.ttf";
+    const std::string jpg = dir + "/page.jpg";
+    ASSERT_TRUE(WriteSolidJpeg(jpg, 600, 200, 250, 250, 250));
+    struct Row {
+        std::vector<PdfTextRun> runs;
+        std::string copied;
+    };
+    const Row rows[] = {
+        {{{u"Latin words", 20, 20, 220, 60}, {u"keep blanks", 240, 20, 440, 60}}, "Latin words keep blanks"},
+        {{{u"中文文本", 20, 20, 180, 60}, {u"复制正确", 300, 20, 460, 60}}, "中文文本复制正确"},
+        {{{u"日本語", 20, 100, 140, 140}, {u"の文書", 140, 100, 260, 140}}, "日本語の文書"},
+    };
+    PdfWriter writer;
+    ASSERT_TRUE(writer.Begin());
+    for (const Row& r : rows) {
+        ASSERT_TRUE(writer.AddJpegPage(jpg)) << writer.Error();
+        ASSERT_TRUE(writer.AddTextLayer(PdfTextLayer{r.runs, 0}, font)) << writer.Error();
+    }
+    const std::string pdf = dir + "/text.pdf";
+    ASSERT_TRUE(writer.End(pdf)) << writer.Error();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const std::string page = std::to_string(i + 1);
+        ASSERT_EQ(
+            std::system(
+                ("pdftotext -f " + page + " -l " + page + " '" + pdf + "' '" + dir + "/p.txt'").c_str()),
+            0);
+        std::string copied = Slurp(dir + "/p.txt");
+        while (!copied.empty() && (copied.back() == '\n' || copied.back() == '\f'))
+            copied.pop_back();
+        EXPECT_EQ(copied, rows[i].copied);
+    }
+    // One embedded font object serves every page.
+    const std::string bytes = Slurp(pdf);
+    size_t fonts = 0;
+    for (size_t at = 0; (at = bytes.find("/FontFile2", at)) != std::string::npos; ++at)
+        ++fonts;
+    EXPECT_EQ(fonts, 1u);
+}

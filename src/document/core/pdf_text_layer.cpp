@@ -24,6 +24,32 @@ std::string Number(double v) {
     return s;
 }
 
+// Characters of the CJK scripts and full-width forms, which are written without blanks between them.
+bool IsWideScript(char16_t unit) {
+    return unit >= 0x2E80 && !(unit >= 0xA000 && unit < 0xAC00);
+}
+
+// The right end of each run, reaching to the next run on its line when CJK characters meet across the
+// gap: the recognition may cut a line at wide spacing, and a reader would put a blank into such a gap.
+std::vector<double> RightEnds(const std::vector<PdfTextRun>& runs) {
+    std::vector<double> ends;
+    for (const PdfTextRun& run : runs)
+        ends.push_back(run.right);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const PdfTextRun& a = runs[i];
+        if (a.text.empty() || !IsWideScript(a.text.back())) continue;
+        const PdfTextRun* next = nullptr;
+        for (const PdfTextRun& b : runs) {
+            const double overlap = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            const double lower = std::min(a.bottom - a.top, b.bottom - b.top);
+            if (&b == &a || b.text.empty() || b.left < a.right || overlap < lower / 2) continue;
+            if (!next || b.left < next->left) next = &b;
+        }
+        if (next && IsWideScript(next->text.front())) ends[i] = next->left;
+    }
+    return ends;
+}
+
 }  // namespace
 
 std::string PdfTextLayerOperators(const PdfTextLayer& layer, double width, double height,
@@ -32,13 +58,16 @@ std::string PdfTextLayerOperators(const PdfTextLayer& layer, double width, doubl
     const double a = layer.angle * kPi / 180.0;
     const double c = std::cos(a), s = std::sin(a);
     const double cx = width / 2, cy = height / 2;
-    for (const PdfTextRun& run : layer.runs) {
-        const double w = run.right - run.left, h = run.bottom - run.top;
+    const std::vector<double> rightEnds = RightEnds(layer.runs);
+    for (size_t r = 0; r < layer.runs.size(); ++r) {
+        const PdfTextRun& run = layer.runs[r];
+        const double right = rightEnds[r];
+        const double w = right - run.left, h = run.bottom - run.top;
         if (run.text.empty() || w <= 0 || h <= 0) continue;
         // The run's centre in the levelled picture, turned back counter-clockwise about the picture's
         // centre (rows from the top). The text itself is laid level there: text extraction reads level
         // text line by line, and turned text falls apart into single characters in its readers.
-        const double lx = (run.left + run.right) / 2 - cx, ly = (run.top + run.bottom) / 2 - cy;
+        const double lx = (run.left + right) / 2 - cx, ly = (run.top + run.bottom) / 2 - cy;
         const double mx = cx + lx * c + ly * s, my = cy - lx * s + ly * c;
         const double x = mx - w / 2, baseline = my + h / 2 - kDescent * h;
         const double scale = 100.0 * w / (static_cast<double>(run.text.size()) * kGlyphWidth * h);

@@ -23,7 +23,8 @@ struct PdfTextLayer {
 // pixels filling a page of as many points, with font resource fontName: each run one string of 2-byte
 // codes (the UTF-16 units of its text) in a font whose every glyph is 1/2 em wide, sized to the box's
 // height and stretched to its width, level, its centre on the centre of its box turned back onto the
-// picture. Runs with no text or an empty box are left out; empty for no runs.
+// picture. A run ending in a CJK character reaches to the next run on its line when that starts with one
+// (no blank is read into the gap). Runs with no text or an empty box are left out; empty for no runs.
 std::string PdfTextLayerOperators(const PdfTextLayer& layer, double width, double height,
                                   const char* fontName);
 
