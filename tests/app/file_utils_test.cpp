@@ -103,3 +103,19 @@ TEST(ProgramFiles, SkinFileAndDocumentsFolder) {
 }
 
 }  // namespace
+
+TEST(ProgramFiles, AnInstalledProgramFolderIsNeverWrittenEvenByRoot) {
+    const fs::path dir = TempDir("installed");
+    fs::create_directories(dir / "prog" / "config");
+    std::ofstream(dir / "prog" / "config" / "config.cfg") << "defaults";
+    std::ofstream(dir / "prog" / "config" / "read-only") << "installed";
+    const std::u16string prog = FromUtf8((dir / "prog").string() + "/");
+    setenv("XDG_CONFIG_HOME", (dir / "user").c_str(), 1);
+    EXPECT_EQ(ResolveConfigPath(prog), FromUtf8((dir / "user" / "velloc" / "config.cfg").string()));
+    std::ifstream in(dir / "user" / "velloc" / "config.cfg");
+    std::string seeded;
+    in >> seeded;
+    EXPECT_EQ(seeded, "defaults");  // the user's copy starts from the installed defaults
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(dir);
+}

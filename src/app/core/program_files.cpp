@@ -14,7 +14,9 @@ std::u16string ResolveConfigPath(const std::u16string& programFolder) {
     const std::string ownDir = ToUtf8(programFolder + u"config");
     const std::string ownFile = ToUtf8(own);
     const bool fileWritable = access(ownFile.c_str(), F_OK) != 0 || access(ownFile.c_str(), W_OK) == 0;
-    if (access(ownDir.c_str(), W_OK) == 0 && fileWritable) return own;
+    // An installed program folder (marked by config/read-only) is never written, not even by root.
+    const bool installed = access(ToUtf8(programFolder + u"config/read-only").c_str(), F_OK) == 0;
+    if (!installed && access(ownDir.c_str(), W_OK) == 0 && fileWritable) return own;
 
     const std::u16string user = UserConfigFolder() + u"config.cfg";
     const std::string userNarrow = ToUtf8(user);

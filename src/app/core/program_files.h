@@ -16,8 +16,8 @@ inline constexpr char16_t kOcrIdentify[] = u"OCR_INDENTIFY";
 }  // namespace cfg
 
 // The configuration file of a program folder: "config/config.cfg" inside it when that folder can be
-// written, otherwise the same file name in the user's configuration folder, first copied there from the
-// program folder when it is not there yet.
+// written and is not an installed one (marked by "config/read-only"), otherwise the same file name in the
+// user's configuration folder, first copied there from the program folder when it is not there yet.
 std::u16string ResolveConfigPath(const std::u16string& programFolder);
 
 // Full path of a skin image: program folder + SkinPath + "/" + the value of key `name`, both of SKIN_PATH.
