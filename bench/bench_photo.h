@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the benchmarks that measure RasterImage against OpenCV: writing made-up photographs
-// as JPEG files into a fresh temporary folder, and a console reporter that keeps the time of each run.
+// as JPEG files into a fresh temporary folder; the ratio reporter of bench_ratio.h.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +11,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <vector>
+
+#include "bench_ratio.h"
 
 namespace velloc::bench {
 
@@ -33,21 +35,5 @@ inline void RemoveFiles(const std::vector<std::string>& paths) {
     for (const std::string& f : paths)
         std::remove(f.c_str());
 }
-
-// Console output as usual, and the real and CPU time of every run without error kept by benchmark name
-// (e.g. "BM_Name/real_time") for the ratio table printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) {
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-                cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
 
 }  // namespace velloc::bench

@@ -69,6 +69,16 @@ TEST_F(FrameFileTest, VgaFrameMakesTheKnownFileAndLoadsBack) {
     ASSERT_EQ(loaded.Bpp(), 24u);
     for (int y : {0, 17, 479})
         EXPECT_EQ(0, std::memcmp(loaded.Row(static_cast<uint32_t>(479 - y)), frame.Row(y), 640 * 3)) << y;
+
+    // The photograph taken from the frame in memory is the one the file loads as, padding and all.
+    const VideoFrame odd = Pattern(301, 7);
+    ASSERT_TRUE(WriteFrameFile(Path("odd.bmp"), odd));
+    RasterImage fromFile, fromMemory;
+    ASSERT_TRUE(fromFile.Load(Path("odd.bmp"), kFormatBmp));
+    ASSERT_TRUE(FrameToImage(odd.View(), fromMemory));
+    ASSERT_EQ(fromMemory.Width(), 301u);
+    ASSERT_EQ(fromMemory.Stride(), fromFile.Stride());
+    EXPECT_EQ(0, std::memcmp(fromMemory.Bits(), fromFile.Bits(), fromFile.Stride() * 7));
 }
 
 TEST_F(FrameFileTest, NoFrameWritesNothingAndKeepsTheOldFile) {

@@ -49,10 +49,10 @@ void AtomicFile::Discard() {
     }
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Commit(bool sync) {
     if (!file_) return false;
     bool good = std::fflush(file_) == 0 && !std::ferror(file_);
-    good = good && fsync(fileno(file_)) == 0;
+    good = good && (!sync || fsync(fileno(file_)) == 0);
     const int closed = std::fclose(file_);
     file_ = nullptr;
     good = good && closed == 0;

@@ -21,7 +21,9 @@ class AtomicFile {
     std::FILE* file() const { return file_; }
     bool ok() const { return file_ != nullptr; }
     // Flushes, syncs, closes and renames over the target. False (target untouched) on any failure.
-    bool Commit();
+    // A scratch file that is rewritten all the time may skip the sync (sync false): it is still replaced
+    // whole, but not forced to the disk first.
+    bool Commit(bool sync = true);
 
   private:
     void Discard();

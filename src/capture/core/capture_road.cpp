@@ -15,11 +15,13 @@ bool PresetCrop(const PresetArea& a, CropRect& crop) {
 
 RoadResult RunCaptureRoad(const FrameView& frame, const RoadJob& job) {
     RoadResult r;
-    if (!WriteFrameFile(job.framePath, frame)) {
+    if (!WriteFrameFile(job.framePath, frame, false)) {
         r.status = RoadResult::kGrabFailed;
         return r;
     }
-    if (!r.photo.Load(job.framePath, kFormatBmp) || !r.photo.IsValid()) {
+    // The photograph is what the frame file holds; it is taken from the frame in memory rather than read
+    // back from the file just written.
+    if (!FrameToImage(frame, r.photo)) {
         r.status = RoadResult::kLoadFailed;
         r.error = r.photo.LastError();
         return r;

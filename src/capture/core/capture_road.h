@@ -36,7 +36,7 @@ struct RoadResult {
         kSaved,          // processed and saved at path
         kProcessed,      // processed, not saved (save flag off)
         kGrabFailed,     // the frame file could not be written (message 61806)
-        kLoadFailed,     // the frame file could not be read back
+        kLoadFailed,     // the photograph could not be made (no memory)
         kUnknownFormat,  // pictureFormat names no encoder: processed no further, silently
         kSaveFailed,     // the photograph could not be written (error: the image's reason)
     } status = kGrabFailed;
@@ -44,7 +44,7 @@ struct RoadResult {
     RasterImage photo;  // the processed photograph (valid from kProcessed / kSaved / kSaveFailed)
 };
 
-// The image work of one photograph, in order: write the frame file, load it back as BMP, turn or
+// The image work of one photograph, in order: write the frame file, take it as the photograph, turn or
 // straighten it as imageDirection says, trim it to the page, crop it to the preset area when asked,
 // save it in its format. A pure function of its inputs apart from the two files it writes; it runs on
 // any thread. Photographs that share a frame path must be run one after the other.

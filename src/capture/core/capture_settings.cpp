@@ -1,6 +1,7 @@
 #include "capture_settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -135,10 +136,17 @@ std::u16string TemporaryFramePath(const ConfigFile& config, const std::u16string
 
 std::u16string RuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return {};
     struct stat st {};
-    if (stat(runtime, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-    return FromUtf8(std::string(runtime) + "/velloc");
+    if (runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+        return FromUtf8(std::string(runtime) + "/velloc");
+    // No runtime folder (a session without one): a folder of this user's own in /dev/shm, when that is
+    // memory and the folder is a real folder that belongs to the user and nobody else can write.
+    const std::string shm = "/dev/shm/velloc-" + std::to_string(getuid());
+    mkdir(shm.c_str(), 0700);
+    if (lstat(shm.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+        (st.st_mode & 077) == 0)
+        return FromUtf8(shm);
+    return {};
 }
 
 }  // namespace velloc

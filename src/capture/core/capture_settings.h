@@ -115,14 +115,15 @@ PageSizeMm PageSizeOf(const ConfigFile& config, const std::u16string& name);
 std::u16string ResolvePhotoFolder(const std::u16string& savePath, const std::u16string& documentsFolder);
 
 // The folder the temporary frame file lives in. It is rewritten at every photograph, so a RAM-backed
-// runtime folder is used when there is one ($XDG_RUNTIME_DIR/velloc, runtimeFolder here); otherwise the
+// runtime folder is used when there is one (RuntimeFolder(), runtimeFolder here); otherwise the
 // program folder + tempPath of NORMAL. With a trailing "/".
 std::u16string TemporaryFrameFolder(const ConfigFile& config, const std::u16string& programFolder,
                                     const std::u16string& runtimeFolder);
 // The temporary frame file: its folder (above) + scanTempImg. The folder is created with its parents.
 std::u16string TemporaryFramePath(const ConfigFile& config, const std::u16string& programFolder,
                                   const std::u16string& runtimeFolder);
-// $XDG_RUNTIME_DIR + "/velloc" when XDG_RUNTIME_DIR names an existing folder, else the empty string.
+// $XDG_RUNTIME_DIR + "/velloc" when XDG_RUNTIME_DIR names an existing folder; else /dev/shm/velloc-<uid>
+// when it can be made private to the user; else the empty string.
 std::u16string RuntimeFolder();
 
 }  // namespace velloc

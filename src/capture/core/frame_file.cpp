@@ -53,7 +53,7 @@ bool FrameFileHeader(int width, int height, uint8_t (&header)[54]) {
     return true;
 }
 
-bool WriteFrameFile(const std::string& path, const FrameView& frame) {
+bool WriteFrameFile(const std::string& path, const FrameView& frame, bool durable) {
     uint8_t header[54];
     if (!frame.IsValid() || !FrameFileHeader(frame.width, frame.height, header)) return false;
     AtomicFile out(path);
@@ -67,7 +67,22 @@ bool WriteFrameFile(const std::string& path, const FrameView& frame) {
         if (std::fwrite(frame.Row(y), 1, rowBytes, f) != rowBytes) return false;
         if (padding && std::fwrite(zeros, 1, padding, f) != padding) return false;
     }
-    return out.Commit();
+    return out.Commit(durable);
+}
+
+bool FrameToImage(const FrameView& frame, RasterImage& image) {
+    if (!frame.IsValid()) return false;
+    if (!image.CreateForOverwrite(static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height), 24,
+                                  kFormatBmp))
+        return false;
+    const size_t rowBytes = static_cast<size_t>(frame.width) * 3;
+    const size_t padding = image.Stride() - rowBytes;
+    for (int y = 0; y < frame.height; ++y) {
+        uint8_t* row = image.Row(static_cast<uint32_t>(frame.height - 1 - y));
+        std::memcpy(row, frame.Row(y), rowBytes);
+        std::memset(row + rowBytes, 0, padding);
+    }
+    return true;
 }
 
 }  // namespace velloc

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "raster_image.h"
+
 namespace velloc {
 
 // A camera frame as the pipeline hands it over, without owning it: 24-bit pixels in blue-green-red byte
@@ -49,11 +51,16 @@ bool FrameFileHeader(int width, int height, uint8_t (&header)[54]);
 
 // Writes the frame as a 24-bit bitmap file to path (UTF-8): the header above, then the rows from the
 // bottom up, each padded to 4 bytes with zeros, the pixels unchanged. A 640 x 480 frame gives a file of
-// 921654 bytes. The file replaces what was there only once it is complete. False for an invalid frame
-// (nothing is written) or when the file cannot be written.
-bool WriteFrameFile(const std::string& path, const FrameView& frame);
+// 921654 bytes. The file replaces what was there only once it is complete; `durable` false leaves it to
+// the system when it reaches the disk (the temporary frame file, rewritten at every photograph). False for
+// an invalid frame (nothing is written) or when the file cannot be written.
+bool WriteFrameFile(const std::string& path, const FrameView& frame, bool durable = true);
 inline bool WriteFrameFile(const std::string& path, const VideoFrame& frame) {
     return WriteFrameFile(path, frame.View());
 }
+
+// The frame as a 24-bit image, the same the frame file loads as (rows bottom-up). False for an invalid
+// frame or when the image cannot be made (its reason in image.LastError()).
+bool FrameToImage(const FrameView& frame, RasterImage& image);
 
 }  // namespace velloc
