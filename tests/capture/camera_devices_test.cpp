@@ -14,16 +14,16 @@ TEST(CameraDevices, TableKeepsTenSlotsInEnumerationOrder) {
         names.push_back(i == 2 ? std::nullopt : std::optional<std::string>("cam" + std::to_string(i)));
     const DeviceTable table = DeviceTable::FromEnumeration(names);
     ASSERT_EQ(table.Count(), 10);
-    EXPECT_EQ(table.slots[0], "cam0");
+    EXPECT_EQ(table.names[0], "cam0");
     EXPECT_FALSE(table.Usable(2)) << "an unreadable name still takes its slot";
-    EXPECT_EQ(table.slots[3], "cam3");
-    EXPECT_EQ(table.slots[9], "cam9");
+    EXPECT_EQ(table.names[3], "cam3");
+    EXPECT_EQ(table.names[9], "cam9");
 
     const std::string longName(130, 'x');
     const std::string cjk = std::string(118, 'a') + "\xE7\x9B\xB8";  // a 3-byte character across the cut
     const DeviceTable cut = DeviceTable::FromEnumeration({longName, cjk});
-    EXPECT_EQ(cut.slots[0]->size(), 119u);
-    EXPECT_EQ(*cut.slots[1], std::string(118, 'a'));
+    EXPECT_EQ(cut.names[0]->size(), 119u);
+    EXPECT_EQ(*cut.names[1], std::string(118, 'a'));
 }
 
 TEST(CameraDevices, SecondDeviceIsTriedFirst) {

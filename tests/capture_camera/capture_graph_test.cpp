@@ -132,3 +132,35 @@ TEST_F(CaptureGraphTest, NoCameraOrNoPagesBuildsNothing) {
     noPages.programFolder = Path("nowhere") + "/";
     EXPECT_FALSE(graph.Initialise(noPages));
 }
+
+TEST_F(CaptureGraphTest, RecordingWritesACompleteVp8File) {
+    struct Row {
+        CCaptureGraph::Options::Container container;
+        const char* name;
+        const char* docType;
+    };
+    const Row rows[] = {{CCaptureGraph::Options::kWebm, "clip.webm", "webm"},
+                        {CCaptureGraph::Options::kMatroska, "clip.mkv", "matroska"}};
+    for (const Row& r : rows) {
+        CCaptureGraph::Options o = Options("BGR 3264x2448");
+        o.maxModePixels = 640 * 480;  // the recorder keeps to modes it can encode as they come
+        o.recordPath = Path(r.name);
+        o.container = r.container;
+        CCaptureGraph graph;
+        ASSERT_TRUE(graph.Initialise(o));
+        EXPECT_EQ(graph.Mode().Name(), "BGR 640x480");
+        EXPECT_TRUE(graph.Recording());
+        ASSERT_TRUE(graph.StartPreview());
+        ASSERT_TRUE(graph.WaitForFrame(10000)) << "the preview runs while recording";
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ASSERT_TRUE(graph.FinishRecording()) << r.name;
+        EXPECT_FALSE(graph.Running());
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(Path(r.name), bytes));
+        ASSERT_GT(bytes.size(), 1000u) << r.name;
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\x1A\x45\xDF\xA3")) << "an EBML file";
+        EXPECT_NE(bytes.find(r.docType), std::string::npos);
+        EXPECT_NE(bytes.find("V_VP8"), std::string::npos) << "a VP8 track";
+        EXPECT_NE(bytes.find("\x1C\x53\xBB\x6B"), std::string::npos) << "the cue index written at the end";
+    }
+}

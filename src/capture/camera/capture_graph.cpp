@@ -67,6 +67,8 @@ bool CCaptureGraph::BuildFor(const CameraInfo* device, const Options& options) {
     const int hundredths = FrameRateHundredths(profile.framePeriod);
     isVirtual_ = device == nullptr;
     modes_ = isVirtual_ ? VirtualScene::Modes() : device->modes;
+    if (options.maxModePixels > 0)
+        std::erase_if(modes_, [&](const CameraMode& m) { return m.Pixels() > options.maxModePixels; });
     const int chosen = PreferredMode(modes_, options.profile.mode);
     mode_ = chosen >= 0 ? modes_[static_cast<size_t>(chosen)] : CameraMode{};
     rate_ = NearestRate(mode_.rates, hundredths);
@@ -96,7 +98,7 @@ bool CCaptureGraph::BuildFor(const CameraInfo* device, const Options& options) {
         if (!source) return false;
     }
     const bool modeCaps = !isVirtual_ && mode_.width > 0;
-    if (!BuildPipeline(source, mode_, modeCaps && profile.useFrameRate != 0 && !mode_.rates.empty()))
+    if (!BuildPipeline(source, mode_, modeCaps && profile.useFrameRate != 0 && !mode_.rates.empty(), options))
         return false;
     if (isVirtual_) {
         appsrc_ = source;
@@ -105,7 +107,8 @@ bool CCaptureGraph::BuildFor(const CameraInfo* device, const Options& options) {
     return true;
 }
 
-bool CCaptureGraph::BuildPipeline(GstElement* source, const CameraMode& mode, bool setRate) {
+bool CCaptureGraph::BuildPipeline(GstElement* source, const CameraMode& mode, bool setRate,
+                                  const Options& options) {
     pipeline_ = gst_pipeline_new("capture");
     gst_bin_add(GST_BIN(pipeline_), source);
     GstElement* last = source;
@@ -133,6 +136,13 @@ bool CCaptureGraph::BuildPipeline(GstElement* source, const CameraMode& mode, bo
         g_object_set(bgr, "caps", caps.get(), nullptr);
     }
     ok = ok && add(bgr);
+    if (ok && !options.recordPath.empty()) {
+        GstElement* tee = gst_element_factory_make("tee", "split");
+        ok = add(tee) && AddRecorder(tee, options);
+        GstElement* queue = gst_element_factory_make("queue", "preview");
+        if (queue) g_object_set(queue, "leaky", 2 /* downstream */, "max-size-buffers", 2u, nullptr);
+        ok = ok && add(queue);
+    }
     sink_ = gst_element_factory_make("appsink", "grabber");
     if (sink_) {
         g_object_set(sink_, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, "emit-signals", TRUE, nullptr);
@@ -149,6 +159,53 @@ bool CCaptureGraph::BuildPipeline(GstElement* source, const CameraMode& mode, bo
     return ok;
 }
 
+bool CCaptureGraph::AddRecorder(GstElement* tee, const Options& options) {
+    GstElement* queue = gst_element_factory_make("queue", "record");
+    GstElement* convert = gst_element_factory_make("videoconvert", "recordconvert");
+    GstElement* encoder = gst_element_factory_make("vp8enc", "encoder");
+    GstElement* mux =
+        gst_element_factory_make(options.container == Options::kWebm ? "webmmux" : "matroskamux", "mux");
+    GstElement* file = gst_element_factory_make("filesink", "file");
+    GstElement* all[] = {queue, convert, encoder, mux, file};
+    for (GstElement* e : all)
+        if (!e) {
+            for (GstElement* made : all)
+                if (made) gst_object_unref(made);
+            return false;
+        }
+    // Real time: encode as fast as frames come, on both processors.
+    g_object_set(encoder, "deadline", static_cast<gint64>(1), "cpu-used", 8, "threads", 2, "target-bitrate",
+                 4000000, nullptr);
+    g_object_set(file, "location", options.recordPath.c_str(), nullptr);
+    for (GstElement* e : all)
+        gst_bin_add(GST_BIN(pipeline_), e);
+    if (!gst_element_link_many(tee, queue, convert, encoder, mux, file, nullptr)) return false;
+    recording_ = true;
+    return true;
+}
+
+bool CCaptureGraph::FinishRecording(int timeoutMs) {
+    if (!recording_ || !pipeline_ || !running_) {
+        TearDown();
+        return false;
+    }
+    finishing_ = true;
+    if (feeder_) feeder_->Stop();
+    if (appsrc_)
+        gst_app_src_end_of_stream(GST_APP_SRC(appsrc_));
+    else
+        gst_element_send_event(pipeline_, gst_event_new_eos());
+    bool ended;
+    {
+        std::unique_lock<std::mutex> lock(frameMutex_);
+        ended = frameArrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            return ended_ || failed_.load();
+        }) && ended_;
+    }
+    TearDown();
+    return ended;
+}
+
 void CCaptureGraph::ReleasePipeline() {
     if (feeder_) feeder_->Stop();
     feeder_.reset();
@@ -160,6 +217,12 @@ void CCaptureGraph::ReleasePipeline() {
     }
     pipeline_ = sink_ = appsrc_ = nullptr;
     running_ = false;
+    recording_ = false;
+    finishing_ = false;
+    {
+        std::lock_guard<std::mutex> lock(frameMutex_);
+        ended_ = false;
+    }
 }
 
 bool CCaptureGraph::StartPreview() {
@@ -302,7 +365,15 @@ GstBusSyncReply CCaptureGraph::OnBusMessage(GstBus*, GstMessage* message, gpoint
         graph->Fail(error && error->message ? error->message : "the camera stopped");
         if (error) g_error_free(error);
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-        graph->Fail("the camera stopped delivering pictures");
+        if (graph->finishing_) {
+            {
+                std::lock_guard<std::mutex> lock(graph->frameMutex_);
+                graph->ended_ = true;
+            }
+            graph->frameArrived_.notify_all();
+        } else {
+            graph->Fail("the camera stopped delivering pictures");
+        }
     }
     return GST_BUS_DROP;
 }

@@ -36,8 +36,12 @@ class CCaptureGraph {
     struct Options {
         CameraChoice choice;
         CameraProfile profile;
-        std::string programFolder;  // for the virtual camera's pages
-        int virtualPage = -1;       // pin a page of the virtual camera (-1: they take turns)
+        std::string programFolder;    // for the virtual camera's pages
+        int virtualPage = -1;         // pin a page of the virtual camera (-1: they take turns)
+        long long maxModePixels = 0;  // choose among modes of at most this many pixels (0: any)
+        // Also record the stream into this file (VP8 in WebM or Matroska), beside the frame grabber.
+        std::string recordPath;
+        enum Container { kWebm, kMatroska } container = kWebm;
     };
 
     CCaptureGraph();
@@ -55,6 +59,10 @@ class CCaptureGraph {
     bool StopPreview();
     // Stops and releases everything.
     void TearDown();
+    // Ends a recording: the stream is ended so that the file is completed, then everything is released.
+    // False when the file could not be completed in time (it may then be cut short).
+    bool FinishRecording(int timeoutMs = 10000);
+    bool Recording() const { return recording_; }
 
     bool Running() const { return running_; }
     bool PreviewBuilt() const { return pipeline_ != nullptr; }
@@ -102,7 +110,8 @@ class CCaptureGraph {
 
   private:
     bool BuildFor(const CameraInfo* device, const Options& options);
-    bool BuildPipeline(GstElement* source, const CameraMode& mode, bool setRate);
+    bool BuildPipeline(GstElement* source, const CameraMode& mode, bool setRate, const Options& options);
+    bool AddRecorder(GstElement* tee, const Options& options);
     void ReleasePipeline();
     static GstFlowReturn OnNewSample(GstElement* sink, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
@@ -117,6 +126,9 @@ class CCaptureGraph {
     std::unique_ptr<CameraControls> controls_;
     bool isVirtual_ = false;
     bool running_ = false;
+    bool recording_ = false;
+    std::atomic<bool> finishing_{false};
+    bool ended_ = false;  // the end of a finished recording reached the file (under frameMutex_)
     std::string deviceName_, devicePath_;
     std::vector<CameraMode> modes_;
     CameraMode mode_;

@@ -14,9 +14,9 @@ DeviceTable DeviceTable::FromEnumeration(const std::vector<std::optional<std::st
             size_t cut = kMaxNameLength;
             while (cut > 0 && (static_cast<unsigned char>((*name)[cut]) & 0xC0) == 0x80)
                 --cut;
-            table.slots.emplace_back(name->substr(0, cut));
+            table.names.emplace_back(name->substr(0, cut));
         } else {
-            table.slots.push_back(name);
+            table.names.push_back(name);
         }
     }
     return table;

@@ -8,20 +8,20 @@
 
 namespace velloc {
 
-// The cameras found, in the order the system enumerated them. At most kMaxDevices slots are kept; every
+// The cameras found, in the order the system enumerated them. At most kMaxDevices names are kept; every
 // enumerated device takes a slot, also one whose name could not be read (that slot stays empty and
 // cannot be used), and devices beyond the tenth are dropped.
 struct DeviceTable {
     static constexpr int kMaxDevices = 10;
     static constexpr size_t kMaxNameLength = 119;  // characters of a display name that are kept
 
-    std::vector<std::optional<std::string>> slots;  // display names (UTF-8)
+    std::vector<std::optional<std::string>> names;  // display names (UTF-8)
 
     // Builds the table from the names in enumeration order (nullopt: the name could not be read).
     static DeviceTable FromEnumeration(const std::vector<std::optional<std::string>>& names);
-    int Count() const { return static_cast<int>(slots.size()); }
+    int Count() const { return static_cast<int>(names.size()); }
     bool Usable(int index) const {
-        return index >= 0 && index < Count() && slots[static_cast<size_t>(index)].has_value();
+        return index >= 0 && index < Count() && names[static_cast<size_t>(index)].has_value();
     }
 };
 
@@ -42,7 +42,7 @@ struct CameraChoice {
 
 // The devices to try to build a graph with, in order: with one device that one; with two or more the
 // second first, then the first (the first whose graph builds is used); a chosen index just that one
-// (none when it is not in the table). Empty slots are skipped. An empty result with kAuto means the
+// (none when it is not in the table). Empty names are skipped. An empty result with kAuto means the
 // virtual camera is offered instead; kVirtual always gives an empty list.
 std::vector<int> DevicesToTry(const DeviceTable& table, const CameraChoice& choice);
 // True when the virtual camera is to be used: chosen, or automatic with no device found.
