@@ -223,6 +223,9 @@ void CMainFrame::CreateMenus() {
     for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
         if (CommandRouter::CommandId(action) != 0) addAction(action);
     RebuildRecentMenu();
+    // Labels and commands stay in step with the list whatever changed it (an open, a thumbnail, previous /
+    // next, save as, a file that could not be opened).
+    connect(&app_.RecentFiles(), &RecentFileList::changed, this, &CMainFrame::RebuildRecentMenu);
 }
 
 QMenu* CMainFrame::RecentMenu() const {
@@ -482,6 +485,12 @@ bool CMainFrame::ExecuteCommand(int id) {
 }
 
 void CMainFrame::UpdateCommandStates() {
+    // The title follows the document's file however it changed (file open, a thumbnail, previous / next,
+    // save as).
+    if (document_) {
+        const QString title = document_->Title();
+        if (!title.isEmpty() && title != documentTitle_) SetDocumentTitle(title);
+    }
     router_->UpdateAll();
 }
 

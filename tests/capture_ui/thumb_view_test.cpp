@@ -126,6 +126,27 @@ TEST_F(Strip, DeleteWithNoKeepsFilesAndTheListsStayParallel) {
     EXPECT_EQ(strip->count(), 1);
 }
 
+// Delete and Clear all preselect No: Enter, or an unattended run, never deletes the photographs from disk.
+TEST_F(Strip, DeleteAndClearAllPreselectNoAndUnattendedRunsKeepTheFiles) {
+    AddFiles(3);
+    {
+        MessageRecorder messages(kIdYes);
+        SelectRows({0});
+        Key(Qt::Key_Delete);
+        ASSERT_EQ(messages.asked.size(), 1u);
+        EXPECT_EQ(messages.asked[0].defaultAnswer, kIdNo);
+        EXPECT_FALSE(QFile::exists(dir.filePath("f0.png")));  // Yes chosen on purpose deletes
+    }
+    // No recorder: the message is logged and answered with its default button.
+    SelectRows({0});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(strip->count(), 1);
+    strip->ClearAll();
+    EXPECT_EQ(strip->count(), 0);
+    for (const char* name : {"f1.png", "f2.png"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name;
+}
+
 TEST_F(Strip, DeletingTheLastItemShowsTheOneBeforeAndBusyRefuses) {
     AddFiles(3);
     MessageRecorder messages(kIdNo);

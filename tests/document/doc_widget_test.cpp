@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "command_rules.h"
 #include "desktop_launcher.h"
@@ -542,4 +543,90 @@ TEST_F(DocWidgets, NewAndSendByEmail) {
         EXPECT_TRUE(text.startsWith("Cannot send by e-mail: " + a)) << text.toStdString();
     }
     DesktopLauncher::SetProgramHook({});
+}
+
+// The document's title (the window title) is the file name of whatever it shows: opened, shown from the
+// strip, stepped to, saved under another name.
+TEST_F(DocWidgets, TitleNamesTheFileShown) {
+    MessageRecorder messages;
+    const QString a = WriteImage(Path("first.png"), 20, 20, kFormatPng);
+    const QString b = WriteImage(Path("second.png"), 20, 20, kFormatPng);
+    ASSERT_TRUE(doc.OpenDocumentFile(a));
+    EXPECT_EQ(doc.Title(), "first.png");
+    ASSERT_TRUE(doc.OpenDocumentFile(b));
+    EXPECT_EQ(doc.Title(), "second.png");
+    doc.Commands().Execute(kCmdPreviousImage);
+    EXPECT_EQ(doc.Title(), "first.png");
+    SetFilePromptHook([&](QString& name, bool, int& type) {
+        name = Path("renamed.png");
+        type = 4;
+        return true;
+    });
+    doc.Commands().Execute(kCmdSaveAs);
+    EXPECT_EQ(doc.Title(), "renamed.png");
+}
+
+// An edited result text survives any way of leaving its image, also when the image has no changes.
+TEST_F(DocWidgets, AnEditedResultTextIsKeptWhenAnotherFileIsOpened) {
+    MessageRecorder messages(kIdNo);
+    const QString a = WriteImage(Path("a.png"), 20, 20, kFormatPng);
+    const QString b = WriteImage(Path("b.png"), 20, 20, kFormatPng);
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } rows[] = {
+        {"file open", [&] { doc.OpenDocumentFile(b); }},
+        {"thumbnail", [&] { doc.ShowImageFile(b); }},
+        {"new", [&] { doc.Commands().Execute(kCmdNew); }},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(doc.OpenDocumentFile(a));
+        ASSERT_EQ(doc.Undo().Position(), 0);
+        frame.resultShown = QStringLiteral("text edited for %1").arg(row.how);  // the user's edit
+        row.leave();
+        EXPECT_NE(frame.resultShown, QStringLiteral("text edited for %1").arg(row.how)) << row.how;
+        ASSERT_TRUE(doc.ShowImageFile(a));
+        EXPECT_EQ(frame.resultShown, QStringLiteral("text edited for %1").arg(row.how)) << row.how;
+    }
+    EXPECT_TRUE(messages.asked.empty());  // nothing to ask about: the text is kept, not saved to a file
+}
+
+// Save As with the PDF row exports the selected thumbnails and leaves the image document as it was (its
+// path, its edits and the question at exit); with nothing selected it says nothing was exported.
+TEST_F(DocWidgets, SaveAsPdfKeepsTheImageDocumentAndAnEmptyExportSaysSo) {
+    MessageRecorder messages(kIdNo);
+    const QString jpg = WriteImage(Path("scan.jpg"), 40, 30, kFormatJpeg);
+    ASSERT_TRUE(doc.OpenDocumentFile(WriteImage(Path("other.png"), 20, 20, kFormatPng)));
+    ASSERT_TRUE(doc.OpenDocumentFile(jpg));
+    Run(kCmdInvert);
+    strip->selectAll();
+    SetFilePromptHook([&](QString& name, bool, int& type) {
+        name = Path("both");
+        type = kTypePdf;
+        return true;
+    });
+    doc.Commands().Execute(kCmdSaveAs);
+    QFile pdf(Path("both.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.read(5), "%PDF-");
+    EXPECT_EQ(doc.PathName(), jpg);
+    EXPECT_EQ(doc.Undo().Position(), 1);  // the image's edit is still unsaved
+    EXPECT_TRUE(messages.asked.empty());
+
+    strip->clearSelection();
+    for (int command : {int(kCmdSaveAs), int(kCmdSavePdf)}) {
+        messages.asked.clear();
+        SetFilePromptHook([&](QString& name, bool, int& type) {
+            name = Path("none.pdf");
+            type = kTypePdf;
+            return true;
+        });
+        doc.Commands().Execute(command);
+        ASSERT_EQ(messages.asked.size(), 1u) << command;
+        EXPECT_TRUE(QString::fromStdU16String(messages.asked[0].text).startsWith("Nothing was exported"));
+        EXPECT_FALSE(QFile::exists(Path("none.pdf")));
+    }
+    EXPECT_EQ(doc.PathName(), jpg);
+    EXPECT_TRUE(doc.SaveModified());  // the exit still asks about the image's edit
+    EXPECT_EQ(messages.asked.back().id, 61460);
 }

@@ -28,6 +28,7 @@ class TestFrame : public DocFrame {
     void SetPresetArea(int flag) override { preset = flag; }
     QWidget* Window() override { return nullptr; }
     void ShowResultText(const QString& text) override { resultShown = text; }
+    QString ResultText() const override { return resultShown; }
     QString hint;
     void ShowToolHint(const QString& text) override { hint = text; }
 };

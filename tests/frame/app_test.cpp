@@ -140,6 +140,34 @@ struct BoxReader {
     }
 };
 
+// A request's preselected button is what Enter chooses in the box and what an unattended run answers; a
+// button outside the set falls back to the first.
+TEST(MessageBoxOverride, EnterAndUnattendedRunsChooseThePreselectedButton) {
+    struct Row {
+        MessageButtons buttons;
+        int preselected;
+        int answer;
+    };
+    const Row rows[] = {
+        {MessageButtons::YesNoCancel, kIdNo, kIdNo},  // the delete question: No keeps the files
+        {MessageButtons::YesNoCancel, 0, kIdYes},     // none named: the first button
+        {MessageButtons::YesNo, kIdNo, kIdNo},
+        {MessageButtons::OkCancel, kIdCancel, kIdCancel},
+        {MessageButtons::OkCancel, kIdYes, kIdOk},  // not a button of the set
+        {MessageButtons::AbortRetryIgnore, kIdIgnore, kIdIgnore},
+    };
+    for (const Row& r : rows) {
+        const MessageRequest request{u"?", r.buttons, MessageIcon::Question, -1, r.preselected};
+        EXPECT_EQ(DefaultAnswer(request), r.answer) << r.preselected;
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(ShowMessageBox(request, nullptr, nullptr), r.answer) << r.preselected;
+    }
+}
+
 TEST(MessageBoxOverride, CaptionAndButtonsComeFromTheLanguage) {
     ResourceSet pg;
     ASSERT_TRUE(pg.Load(TestShell::ProgramFolder() + "resDll/pgResDll.rcc"));

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "app_parts.h"
@@ -273,6 +274,72 @@ TEST_F(MainFrameTest, RecentFilesSubmenu) {
     EXPECT_TRUE(recent.Empty());
     frame_->RecentFilesChanged();  // the application tells its own frame; this one is the test's
     ASSERT_EQ(menu->actions().size(), 1);
+}
+
+// The submenu follows every change of the list without being told, and each entry opens the file its
+// label names.
+TEST_F(MainFrameTest, RecentFilesMenuFollowsTheListAndEachEntryOpensItsLabel) {
+    QTemporaryDir dir;
+    RecentFileList& recent = TestShell::App().RecentFiles();
+    recent.Clear();
+    // The application's own window: its recent-file commands open files in its document.
+    auto* host = dynamic_cast<CMainFrame*>(TestShell::App().Host());
+    ASSERT_NE(host, nullptr);
+    auto* document = dynamic_cast<PlaceholderDocument*>(host->Document());
+    ASSERT_NE(document, nullptr);
+    QMenu* menu = host->RecentMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList files;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
+        files << dir.filePath(name);
+        QFile file(files.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto labels = [&] {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        return texts;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QStringList shown;  // newest first
+    } rows[] = {
+        {"two added", [&] { recent.Add(files[0]), recent.Add(files[1]); }, {files[1], files[0]}},
+        {"five added",
+         [&] { recent.Add(files[2]), recent.Add(files[3]), recent.Add(files[4]); },
+         {files[4], files[3], files[2], files[1]}},
+        {"an old one again", [&] { recent.Add(files[2]); }, {files[2], files[4], files[3], files[1]}},
+        {"one removed", [&] { recent.Remove(1); }, {files[2], files[3], files[1]}},
+    };
+    for (const auto& row : rows) {
+        row.change();
+        QStringList expected;
+        for (int i = 0; i < row.shown.size(); ++i)
+            expected << QStringLiteral("&%1 %2").arg(i + 1).arg(row.shown[i]);
+        EXPECT_EQ(labels(), expected) << row.step;
+        host->UpdateCommandStates();  // as the File menu does when it opens
+        // Every entry of the real menu opens the file it names.
+        for (int i = 0; i < row.shown.size(); ++i) {
+            menu->actions()[i]->trigger();
+            EXPECT_EQ(document->Path(), row.shown[i]) << row.step << " entry " << i;
+        }
+    }
+    recent.Clear();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+}
+
+// The title names the document's file however the document changed it (here without the frame).
+TEST_F(MainFrameTest, TitleFollowsTheDocumentsFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page 3.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(document_->OpenDocumentFile(path));
+    frame_->UpdateCommandStates();
+    EXPECT_EQ(frame_->windowTitle(), TestShell::App().LoadString(57344) + " - page 3.png");
 }
 
 TEST_F(MainFrameTest, DroppedFilesOpenInTurnAndNameTheTitle) {

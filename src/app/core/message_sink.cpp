@@ -35,6 +35,25 @@ int DefaultAnswer(MessageButtons buttons) {
     return kIdOk;
 }
 
+int DefaultAnswer(const MessageRequest& request) {
+    static constexpr struct {
+        MessageButtons buttons;
+        int answers[3];
+    } kSets[] = {
+        {MessageButtons::Ok, {kIdOk}},
+        {MessageButtons::OkCancel, {kIdOk, kIdCancel}},
+        {MessageButtons::YesNo, {kIdYes, kIdNo}},
+        {MessageButtons::YesNoCancel, {kIdYes, kIdNo, kIdCancel}},
+        {MessageButtons::RetryCancel, {kIdRetry, kIdCancel}},
+        {MessageButtons::AbortRetryIgnore, {kIdAbort, kIdRetry, kIdIgnore}},
+    };
+    for (const auto& set : kSets)
+        if (set.buttons == request.buttons)
+            for (int answer : set.answers)
+                if (answer != 0 && answer == request.defaultAnswer) return answer;
+    return DefaultAnswer(request.buttons);
+}
+
 std::string MessageLogLine(const MessageRequest& request) {
     const std::string id = request.id < 0 ? std::string("-") : std::to_string(request.id);
     return "message " + id + ": " + ToUtf8(request.text);
@@ -53,7 +72,7 @@ int ShowMessage(const MessageRequest& request) {
     }
     if (sink) return sink(request);
     std::fprintf(stderr, "%s\n", MessageLogLine(request).c_str());
-    return DefaultAnswer(request.buttons);
+    return DefaultAnswer(request);
 }
 
 }  // namespace velloc

@@ -23,6 +23,8 @@ struct MessageRequest {
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     int id = -1;  // string id of the text; -1 for a fixed text written into the program
+    // The preselected button's answer (Enter chooses it; unattended runs answer it). 0: the first button.
+    int defaultAnswer = 0;
 };
 
 // Where every message box of the core goes. The application installs its message-box override at
@@ -39,6 +41,8 @@ inline int ShowMessage(std::u16string text, MessageButtons buttons = MessageButt
 
 // The default answer of a button set: the first button.
 int DefaultAnswer(MessageButtons buttons);
+// The default answer of a request: its preselected button when that belongs to its set, else the first.
+int DefaultAnswer(const MessageRequest& request);
 // The log line of a message: "message <id>: <text>" with "-" for a fixed text, as UTF-8.
 std::string MessageLogLine(const MessageRequest& request);
 

@@ -64,10 +64,16 @@ QMessageBox::Icon IconOf(const MessageRequest& request) {
     }
 }
 
-QMessageBox::StandardButton DefaultButtonOf(MessageButtons buttons) {
-    switch (DefaultAnswer(buttons)) {
+QMessageBox::StandardButton DefaultButtonOf(const MessageRequest& request) {
+    switch (DefaultAnswer(request)) {
         case kIdYes:
             return QMessageBox::Yes;
+        case kIdNo:
+            return QMessageBox::No;
+        case kIdCancel:
+            return QMessageBox::Cancel;
+        case kIdIgnore:
+            return QMessageBox::Ignore;
         case kIdRetry:
             return QMessageBox::Retry;
         case kIdAbort:
@@ -88,7 +94,7 @@ int ShowMessageBox(const MessageRequest& request, const ResourceSet* resources, 
     QMessageBox box(IconOf(request), MessageCaption(resources), QString::fromStdU16String(request.text),
                     ButtonsOf(request.buttons), parent);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setDefaultButton(DefaultButtonOf(request.buttons));
+    box.setDefaultButton(DefaultButtonOf(request));
     if (resources && resources->Loaded()) {
         for (const ButtonRow& row : kButtons) {
             QAbstractButton* button = box.button(row.button);

@@ -27,7 +27,13 @@ void RecentFileList::Read() {
     }
     while (read.size() < kSize)
         read.append(QString());
+    const QStringList before = entries_;
     entries_ = read;
+    Notify(before);
+}
+
+void RecentFileList::Notify(const QStringList& before) {
+    if (entries_ != before) emit changed();
 }
 
 void RecentFileList::Write() const {
@@ -43,6 +49,7 @@ void RecentFileList::Write() const {
 
 void RecentFileList::Add(const QString& path) {
     if (path.isEmpty()) return;
+    const QStringList before = entries_;
     entries_.removeAll(path);
     entries_.prepend(path);
     while (entries_.size() > kSize)
@@ -50,13 +57,16 @@ void RecentFileList::Add(const QString& path) {
     while (entries_.size() < kSize)
         entries_.append(QString());
     Write();
+    Notify(before);
 }
 
 void RecentFileList::Remove(int index) {
     if (index < 0 || index >= kSize) return;
+    const QStringList before = entries_;
     entries_.removeAt(index);
     entries_.append(QString());
     Write();
+    Notify(before);
 }
 
 void RecentFileList::Clear() {

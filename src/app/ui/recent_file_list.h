@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,8 @@ namespace velloc {
 // The recently-used file list: four entries, newest first, kept in an INI file of the user's
 // configuration folder (group "Recent File List", keys File1 to File4, below the profile key
 // "Local AppWizard-Generated Applications"). UI thread only.
-class RecentFileList {
+class RecentFileList : public QObject {
+    Q_OBJECT
   public:
     static constexpr int kSize = 4;
 
@@ -29,7 +31,12 @@ class RecentFileList {
     void Clear();
     const QString& IniPath() const { return iniPath_; }
 
+  signals:
+    // After every change of the entries: the menus that show them are rebuilt.
+    void changed();
+
   private:
+    void Notify(const QStringList& before);
     QString iniPath_;
     QStringList entries_;
 };

@@ -49,7 +49,7 @@ CVellocApp::CVellocApp(int& argc, char** argv)
     // thread while the worker waits for the answer.
     SetMessageSink([this](const MessageRequest& request) {
         if (QThread::currentThread() == thread()) return MessageBox(request);
-        int answer = DefaultAnswer(request.buttons);
+        int answer = DefaultAnswer(request);
         QMetaObject::invokeMethod(
             this, [&] { answer = MessageBox(request); }, Qt::BlockingQueuedConnection);
         return answer;
@@ -86,7 +86,7 @@ int CVellocApp::MessageBox(const MessageRequest& request) {
     ++messagesShown_;
     std::fprintf(stderr, "%s\n", MessageLogLine(request).c_str());
     if (answerHook_) return answerHook_(request);
-    if (Unattended()) return DefaultAnswer(request.buttons);
+    if (Unattended()) return DefaultAnswer(request);
     return ShowMessageBox(request, resources_.get(), host_ ? host_->Window() : activeWindow());
 }
 

@@ -293,9 +293,9 @@ void CThumbView::DeleteSelected() {
         AskString(kMsgRefreshRunning, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
-    const int answer =
-        ShowMessage(MessageRequest{ResString(kMsgDeleteQuestion).toStdU16String(),
-                                   MessageButtons::YesNoCancel, MessageIcon::Question, kMsgDeleteQuestion});
+    const int answer = ShowMessage(MessageRequest{ResString(kMsgDeleteQuestion).toStdU16String(),
+                                                  MessageButtons::YesNoCancel, MessageIcon::Question,
+                                                  kMsgDeleteQuestion, kIdNo});  // No: keep the files
     if (answer == kIdCancel) return;
     // Workers read copies of the paths, but their slots shift with the deletion: stop them first.
     StopRendering();
@@ -325,9 +325,9 @@ void CThumbView::DeleteSelected() {
 }
 
 void CThumbView::ClearAll() {
-    const int answer =
-        ShowMessage(MessageRequest{ResString(kMsgDeleteQuestion).toStdU16String(),
-                                   MessageButtons::YesNoCancel, MessageIcon::Question, kMsgDeleteQuestion});
+    const int answer = ShowMessage(MessageRequest{ResString(kMsgDeleteQuestion).toStdU16String(),
+                                                  MessageButtons::YesNoCancel, MessageIcon::Question,
+                                                  kMsgDeleteQuestion, kIdNo});  // No: keep the files
     if (answer == kIdCancel) return;
     StopRendering();
     clear();

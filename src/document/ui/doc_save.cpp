@@ -49,7 +49,7 @@ bool CVellocDoc::SaveDocument(const QString& path) {
 }
 
 bool CVellocDoc::ExportPdf(const QString& path) {
-    if (!strip_) return true;
+    if (!strip_) return false;
     if (strip_->RefreshRunning()) {
         AskString(kMsgRefreshRunning, MessageButtons::Ok, MessageIcon::Information);
         return false;
@@ -57,6 +57,14 @@ bool CVellocDoc::ExportPdf(const QString& path) {
     std::vector<std::string> images;
     for (long index : strip_->SelectedIndexes())
         images.push_back(strip_->PathOf(index).toStdString());
+    if (images.empty()) {
+        // Nothing selected is nothing written: say so instead of reporting a save.
+        ShowFixedText(
+            QStringLiteral("Nothing was exported to %1: select the thumbnails to put in the PDF file.")
+                .arg(path),
+            MessageButtons::Ok, MessageIcon::Information);
+        return false;
+    }
     // The export reads into its own image: the document's image and path stay as they were.
     RasterImage work;
     std::string message;
@@ -82,6 +90,8 @@ bool CVellocDoc::DoSave(const QString& pathIn, bool replace) {
         saveType_.Set(type);
         path =
             QString::fromStdU16String(NameWithTypeExtension(path.toStdU16String(), type, image_->Format()));
+        // The PDF row exports the selected thumbnails: the image document keeps its path and its edits.
+        if (type == kTypePdf) return SaveDocument(path);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = SaveDocument(path);

@@ -126,7 +126,9 @@ bool CVellocDoc::OpenDocumentFile(const QString& path) {
         ShowFixedText(QString::fromStdU16String(LoadFailureText(path.toStdString(), image->LastError())));
         return false;
     }
-    if (undo_.Position() > 0) SaveModified();
+    // The save-modified check runs whenever another file replaces this one: it keeps an edited result text
+    // even when the image itself has no changes.
+    SaveModified();
     image_ = std::move(image);
     undo_.Clear();
     path_ = path;
@@ -144,7 +146,7 @@ bool CVellocDoc::OpenDocumentFile(const QString& path) {
 
 bool CVellocDoc::ShowImageFile(const QString& path) {
     if (path.isEmpty()) {
-        if (undo_.Position() > 0) SaveModified();
+        SaveModified();
         image_.reset();
         ++loadGeneration_;
         undo_.Clear();
@@ -158,7 +160,7 @@ bool CVellocDoc::ShowImageFile(const QString& path) {
     if (format == kFormatUnknown) return true;
     // Edits of the image shown so far are offered for saving before they would be lost, and its undo
     // copies never leak into the next file.
-    if (undo_.Position() > 0) SaveModified();
+    SaveModified();
     undo_.Clear();
     image_ = std::make_unique<RasterImage>();
     image_->Load(path.toStdString(), format);
@@ -188,6 +190,10 @@ bool CVellocDoc::SaveModified() {
     }
     undo_.Clear();
     return true;
+}
+
+QString CVellocDoc::Title() const {
+    return QFileInfo(path_).fileName();
 }
 
 void CVellocDoc::ThumbnailClicked(const QString& path) {

@@ -51,6 +51,7 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     bool OpenDocumentFile(const QString& path) override;
     bool SaveModified() override;
     bool HasImage() const override { return image_ && image_->IsValid(); }
+    QString Title() const override;
     void OnFrameCreated(CMainFrame* frame) override;
     void OnOperationFinished(int commandId) override;
 
