@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QDrag>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -256,4 +257,39 @@ TEST_F(Strip, LongNamesAreShortenedSoThatASeriesStaysToldApart) {
     EXPECT_EQ(shown.removeDuplicates(), 0) << shown.join(' ').toStdString();
     EXPECT_EQ(ElideFileName("a.png", metrics, width), "a.png");  // a name that fits stays whole
     EXPECT_NE(dynamic_cast<ThumbNameDelegate*>(strip->itemDelegate()), nullptr);
+}
+
+// A drag out that the target turns into a move (a file manager's "Move here") leaves the rows alone: they
+// and the document's list stay parallel, so clicks, batches and Delete still reach the right files.
+TEST_F(Strip, ADragThatTheTargetMovesKeepsTheRowsWithTheDocumentsList) {
+    struct DragStrip : CThumbView {
+        using CThumbView::CThumbView;
+        using CThumbView::startDrag;
+    };
+    delete strip;
+    auto* dragging = new DragStrip(doc);
+    strip = dragging;
+    strip->SetThumbnailNum(4);
+    strip->resize(200, 300);
+    strip->show();
+    doc.SetStrip(strip);
+    AddFiles(4);
+    QList<QUrl> dragged;
+    for (Qt::DropAction action : {Qt::MoveAction, Qt::CopyAction, Qt::IgnoreAction}) {
+        CThumbView::SetDragRunner([&](QDrag& drag, Qt::DropActions) {
+            dragged = drag.mimeData()->urls();
+            return action;
+        });
+        SelectRows({1, 2});
+        dragging->startDrag(Qt::CopyAction | Qt::MoveAction);
+        EXPECT_EQ(dragged, (QList<QUrl>{QUrl::fromLocalFile(dir.filePath("f1.png")),
+                                        QUrl::fromLocalFile(dir.filePath("f2.png"))}));
+        EXPECT_EQ(ItemTexts(), (QStringList{"f0.png", "f1.png", "f2.png", "f3.png"})) << action;
+        EXPECT_EQ(ListNames(), ItemTexts());
+    }
+    CThumbView::SetDragRunner({});
+    // A click on the third row still shows the third file.
+    strip->clearSelection();
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(2)).center());
+    EXPECT_EQ(doc.PathName(), dir.filePath("f2.png"));
 }

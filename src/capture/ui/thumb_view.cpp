@@ -1,9 +1,8 @@
 #include "thumb_view.h"
 
-#include "thumb_name_delegate.h"
-
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,6 +19,7 @@
 #include "image_file_list.h"
 #include "image_info.h"
 #include "thumb_host.h"
+#include "thumb_name_delegate.h"
 #include "ui_support.h"
 
 namespace velloc {
@@ -406,6 +406,35 @@ void CThumbView::contextMenuEvent(QContextMenuEvent* event) {
         Refresh();
     else if (id != 0)
         host_.RouteCommand(id);
+}
+
+namespace {
+
+CThumbView::DragRunner& Runner() {
+    static CThumbView::DragRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+void CThumbView::SetDragRunner(DragRunner runner) {
+    Runner() = std::move(runner);
+}
+
+void CThumbView::startDrag(Qt::DropActions supportedActions) {
+    const QList<QListWidgetItem*> items = selectedItems();
+    if (items.isEmpty()) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData(items));
+    if (QListWidgetItem* first = currentItem(); first && !first->icon().isNull())
+        drag->setPixmap(first->icon().pixmap(iconSize() / 2));
+    // The base class removes the dragged rows after a move; here the result is only looked at, never
+    // acted on.
+    if (Runner())
+        Runner()(*drag, supportedActions);
+    else
+        drag->exec(supportedActions, defaultDropAction());
+    drag->deleteLater();
 }
 
 QStringList CThumbView::mimeTypes() const {

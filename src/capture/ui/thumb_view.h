@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,14 @@ class CThumbView : public QListWidget, public ThumbnailPaneInterface {
     void resizeEvent(QResizeEvent* event) override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
+    // Drags the selected files out. Whatever the target does with them (a file manager's "Move here"
+    // too), the rows stay: they change only through the document's list of image files.
+    void startDrag(Qt::DropActions supportedActions) override;
+
+  public:
+    // Tests: runs the drag in place of QDrag::exec and gives the target's action; empty restores it.
+    using DragRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions actions)>;
+    static void SetDragRunner(DragRunner runner);
 
   private:
     void ComputeCellSize();
