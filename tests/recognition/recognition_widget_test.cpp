@@ -7,18 +7,26 @@
 #include <QFontMetricsF>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
 
 #include "batch_runner.h"
 #include "code_page.h"
+#include "command_rules.h"
 #include "config_file.h"
 #include "language_dialog.h"
 #include "program_files.h"
+#include "recognition_controller.h"
+#include "recognition_language.h"
 #include "recognize_view.h"
 #include "recognizer.h"
 #include "resource_set.h"
 #include "text_image.h"
+#include "thumb_view.h"
+#include "velloc_doc.h"
 #include "wait_dialog.h"
+#include "widget_test_support.h"
 
 namespace velloc {
 namespace {
@@ -111,7 +119,7 @@ TEST(LanguageDialog, LabelledFromTheResourceSetWithTheInterfacesLanguageChosen) 
 }
 
 TEST(BatchRecognitionRunner, RecognisesBehindTheWaitDialogAndHandsTheTextsBack) {
-    const std::string dir = testing::TempDir() + "velloc_batch_ui/";
+    const std::string dir = ::testing::TempDir() + "velloc_batch_ui/";
     std::filesystem::create_directories(dir);
     RasterImage page = test::RenderText({{"BATCH PAGE", 40, 40}}, 500, 120);
     ASSERT_TRUE(page.Save(dir + "page.png", kFormatPng));
@@ -139,12 +147,42 @@ TEST(BatchRecognitionRunner, RecognisesBehindTheWaitDialogAndHandsTheTextsBack) 
     EXPECT_EQ(qobject_cast<CWaitDialog*>(waitDialog()), nullptr);
 }
 
+// The batch commands follow the image-mode rule of their enable check, and a batch with nothing selected
+// (a command from outside the menus) starts nothing: no wait dialog, no finished event, no result shown.
+TEST(RecognitionCommands, BatchNeedsImageModeAndAnEmptyBatchDoesNothing) {
+    QTemporaryDir dir;
+    testing::TestFrame frame;
+    CVellocDoc doc;
+    CThumbView strip(doc);
+    strip.SetThumbnailNum(2);
+    strip.resize(200, 300);
+    strip.show();
+    doc.SetFrame(&frame);
+    doc.SetStrip(&strip);
+    (new RecognitionController(doc))->Attach();
+    ASSERT_TRUE(doc.OpenDocumentFile(testing::WriteImage(dir.filePath("page.png"), 60, 40, kFormatPng)));
+    strip.WaitForRendering();
+    strip.selectAll();
+    auto enabled = [&](int id) { return doc.Commands().State(id).value_or(CommandState{}).enabled; };
+    for (const RecognitionLanguage& language : kRecognitionLanguages) {
+        frame.mode = kModeImage;
+        EXPECT_TRUE(enabled(language.batchCommand)) << language.batchCommand;
+        frame.mode = 154;  // the live video view
+        EXPECT_FALSE(enabled(language.batchCommand)) << language.batchCommand;
+    }
+    EXPECT_FALSE(enabled(kCommandRecognizeWithDialog));
+
+    frame.mode = kModeImage;
+    strip.clearSelection();
+    frame.resultShown = QStringLiteral("unchanged");
+    ASSERT_TRUE(doc.Commands().Execute(32872));
+    QTest::qWait(100);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(frame.resultShown, "unchanged");
+    strip.StopRendering();
+}
+
 }  // namespace
 }  // namespace velloc
 
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
+// main: the widget tests' own (widget_test_support.cpp), with the QApplication.

@@ -40,9 +40,12 @@ RecognitionController::RecognitionController(CVellocDoc& doc)
 }
 
 void RecognitionController::Attach() {
+    // Image mode, no batch running, and thumbnails selected.
     const auto enabled = [this] {
-        return CommandState{!runner_.Running() && doc_.Strip() && !doc_.Strip()->SelectedIndexes().empty(),
-                            false};
+        const bool imageMode = !doc_.Frame() || doc_.Frame()->Mode() == kModeImage;
+        return CommandState{
+            imageMode && !runner_.Running() && doc_.Strip() && !doc_.Strip()->SelectedIndexes().empty(),
+            false};
     };
     for (const RecognitionLanguage& language : kRecognitionLanguages) {
         const int code = language.code;
@@ -74,6 +77,8 @@ void RecognitionController::StartBatch(int language) {
     if (CThumbView* strip = doc_.Strip())
         for (long index : strip->SelectedIndexes())
             request.paths.push_back(doc_.Files().PathOf(index));
+    // Nothing selected (a command from outside the menus): no batch, no wait dialog, no 2026.
+    if (request.paths.empty()) return;
     runner_.SetDialogParent(WindowOf(doc_));
     runner_.Start(std::move(request), 0);
 }
