@@ -116,6 +116,32 @@ TEST_F(ViewTools, CropRectangleAppliesOnEnterEscCancelsAndTheStatusBarSaysSo) {
     }
 }
 
+// A region tool reaches recognition from the image view it was chosen in and from one made again later
+// (F6, the live view, a double click), without choosing the tool again.
+TEST_F(ViewTools, RegionToolsKeepWorkingAfterTheImageViewIsMadeAgain) {
+    std::vector<std::pair<int, QRect>> asked;
+    doc.recognizeRegion = [&](int tool, const QRect& rect) { asked.emplace_back(tool, rect); };
+    Open(300, 200);
+    doc.Commands().Execute(kCmdRegionTool2);
+    for (int round = 0; round < 2; ++round) {
+        Drag({{50, 40}, {100, 70}, {150, 90}});
+        Send(QEvent::MouseButtonPress, {100, 60}, Qt::LeftButton, Qt::LeftButton);  // a press on it
+        Send(QEvent::MouseButtonRelease, {100, 60}, Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(asked.size(), static_cast<size_t>(round + 1)) << "round " << round;
+        EXPECT_EQ(asked.back().first, kCmdRegionTool2);
+        EXPECT_EQ(asked.back().second, QRect(QPoint(50, 40), QPoint(149, 89)));
+        // The image view is made again; the tool stays chosen.
+        delete view;
+        view = new CVellocView(doc);
+        view->setFrameShape(QFrame::NoFrame);
+        view->resize(640, 480);
+        view->show();
+        doc.SetView(view);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        ASSERT_EQ(doc.Tool(), kCmdRegionTool2);
+    }
+}
+
 TEST_F(ViewTools, PolygonCropWhitensOutsideAndNeedsThreePoints) {
     Open(200, 200);
     doc.Commands().Execute(kCmdPolygonTool);

@@ -121,6 +121,10 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     std::function<bool(long width, long height, long& newWidth, long& newHeight)> askResize;
     // Where command 32868 starts the image editor; returns false when none could be started.
     std::function<bool(const QString& path)> startEditor;
+    // Region recognition: called by the image view for a press on the tracker with one of the four region
+    // tools, with the tracker's rectangle in image coordinates. The recognition part installs it once on
+    // the document, so that every image view (also one made again) reaches it.
+    std::function<void(int tool, const QRect& imageRect)> recognizeRegion;
 
   signals:
     void imageChanged();

@@ -34,9 +34,6 @@ class CVellocView : public QAbstractScrollArea {
     // The text stamp: forgotten on every open and on a press with a rectangle tool. The stamp tool plugs
     // in here when it exists; until then no stamp is ever ready.
     void ForgetStamp();
-    // Region recognition seam: called for a press on the tracker with one of the four region tools, with
-    // the tracker's rectangle in image coordinates. The recognition part installs it.
-    std::function<void(int tool, const QRect& imageRect, QPoint press)> recognizeRegion;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -60,6 +60,7 @@ void RecognitionController::Attach() {
         },
         enabled);
     connect(&doc_, &CVellocDoc::toolChanged, this, &RecognitionController::OnToolChanged);
+    doc_.recognizeRegion = [this](int, const QRect& rect) { RecognizeRegion(rect); };
 }
 
 QString RecognitionController::FailureText() const {
@@ -99,8 +100,6 @@ void RecognitionController::OnToolChanged(int, int newTool) {
     if (!language || !IsRegionTool(newTool)) return;
     language_ = language->code;
     recognizer_.SetLanguage(language_);
-    if (CVellocView* view = doc_.View(); view && !view->recognizeRegion)
-        view->recognizeRegion = [this](int, const QRect& rect, QPoint) { RecognizeRegion(rect); };
 }
 
 void RecognitionController::RecognizeRegion(const QRect& imageRect) {
