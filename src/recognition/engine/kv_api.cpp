@@ -250,6 +250,9 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         const bool singleColumn =
             traditional ? handle->setup.traditionalSingleColumn : handle->setup.singleColumn;
         const auto layout = singleColumn ? tesseract::PSM_SINGLE_COLUMN : tesseract::PSM_AUTO;
+        // The page's bilevel picture for the caller, taken before recognition: the recogniser removes the
+        // ruled lines from its own picture while it looks for text, and a table's grid is found from them.
+        PixPtr bilevel(pixConvertTo1(grey.get(), 128));
         // Small print is recognised much better enlarged; fields and the bilevel picture are brought back to
         // the image's own size.
         const int enlargeBelow =
@@ -265,7 +268,6 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         if (handle->setup.encoding == TextEncoding::Gbk)
             for (Field& f : fields)
                 f.utf8 = FullWidthPunctuation(f.utf8);
-        PixPtr bilevel(api.GetThresholdedImage());
         api.Clear();
         if (enlarge) {
             for (Field& f : fields) {
@@ -274,7 +276,6 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
                 f.right = (f.right + 1) / 2;
                 f.bottom = (f.bottom + 1) / 2;
             }
-            if (bilevel) bilevel.reset(pixReduceRankBinary2(bilevel.get(), 2, nullptr));
         }
         *head = MakeFieldList(fields, handle->setup.encoding, angle, 0, 0);
         if (!*head) return Fail(handle, KV_ERR_MEMORY, "out of memory for the result");
