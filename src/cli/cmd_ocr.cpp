@@ -14,9 +14,11 @@
 #include "config_file.h"
 #include "file_utils.h"
 #include "image_format.h"
+#include "ocr_table.h"
 #include "program_files.h"
 #include "recognition_language.h"
 #include "recognizer.h"
+#include "result_export.h"
 
 namespace velloc::cli {
 namespace {
@@ -24,7 +26,9 @@ namespace {
 int Usage() {
     return Fail(
         "usage: velloc-cli ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] [--jobs N] IMAGE... [-o "
-        "OUT.txt]");
+        "OUT.txt]\n"
+        "       velloc-cli ocr --table [--lang ...] IMAGE -o OUT.docx|OUT.xlsx|OUT.txt\n"
+        "       velloc-cli ocr --grid-json [--lang ...] IMAGE");
 }
 
 bool ParseRect(const std::string& text, PixelRect& rect) {
@@ -75,6 +79,27 @@ PageResult RecognizeOne(Recognizer& recognizer, const std::string& file, int lan
     return r;
 }
 
+// One page through the export road: recognise the page, then the text with the export mode of the
+// output's name, the grid, the layout and the writer; or the grid as JSON.
+int RunTable(const ConfigFile& config, const LanguageName& language, const std::string& file, bool gridJson,
+             const std::string& outPath) {
+    Recognizer recognizer(config, ProgramFolder());
+    recognizer.SetTraditionalInterface(language.traditional);
+    const PageResult r = RecognizeOne(recognizer, file, language.code, nullptr);
+    if (!r.ok) {
+        std::fprintf(stderr, "velloc-cli: %s: %s (error code %d)\n", file.c_str(), r.message.c_str(), r.code);
+        return 1;
+    }
+    if (gridJson) {
+        const std::string json = GridJson(recognizer);
+        std::fwrite(json.data(), 1, json.size(), stdout);
+        return 0;
+    }
+    const std::string text = ToUtf8(r.text);
+    if (!SaveResult(&recognizer, outPath, text, text)) return Fail("cannot write " + outPath);
+    return 0;
+}
+
 int RunOcr(const std::vector<std::string>& args) {
     const LanguageName* language = &kLanguageNames[0];
     bool haveRect = false;
@@ -82,10 +107,15 @@ int RunOcr(const std::vector<std::string>& args) {
     std::string outPath;
     size_t jobs = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> images;
+    bool tableExport = false, gridJson = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == "--lang" && hasValue) {
+        if (a == "--table") {
+            tableExport = true;
+        } else if (a == "--grid-json") {
+            gridJson = true;
+        } else if (a == "--lang" && hasValue) {
             language = FindLanguage(args[i + 1]);
             if (!language)
                 return Fail("unknown language \"" + args[i + 1] + "\" (en, zh, zh-tw, ja or west)");
@@ -105,10 +135,14 @@ int RunOcr(const std::vector<std::string>& args) {
         }
     }
     if (images.empty()) return Usage();
+    if ((tableExport || gridJson) && (images.size() != 1 || haveRect || (tableExport && gridJson)))
+        return Fail("--table and --grid-json take one whole page (no --rect), and not both");
+    if (tableExport && outPath.empty()) return Fail("--table wants -o OUT.docx, OUT.xlsx or OUT.txt");
 
     ConfigFile config;
     const std::u16string configPath = ResolveConfigPath(ProgramFolder());
     if (!config.Load(configPath)) return Fail("cannot read the configuration file " + ToUtf8(configPath));
+    if (tableExport || gridJson) return RunTable(config, *language, images[0], gridJson, outPath);
 
     // Pages are shared out to `jobs` workers, each with its own recognizer (and so its own engine); each
     // recognition runs on one thread. The configuration is only read while they run.
@@ -152,9 +186,18 @@ int RunOcr(const std::vector<std::string>& args) {
 const Registration reg{{"ocr",
                         "ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] [--jobs N] IMAGE... [-o OUT.txt]\n"
                         "                                         recognise images and print their text\n"
-                        "                                         (N workers, default one per processor)",
+                        "                                         (N workers, default one per processor)\n"
+                        "ocr --table [--lang ...] IMAGE -o OUT.docx|OUT.xlsx|OUT.txt\n"
+                        "                                         save a page with its ruled table as a\n"
+                        "                                         document, a spreadsheet or plain text\n"
+                        "ocr --grid-json [--lang ...] IMAGE      print the table grid found as JSON",
                         &RunOcr,
-                        {{"--lang", true}, {"--rect", true}, {"--jobs", true}, {"-o", true}}}};
+                        {{"--lang", true},
+                         {"--rect", true},
+                         {"--jobs", true},
+                         {"-o", true},
+                         {"--table", false},
+                         {"--grid-json", false}}}};
 
 }  // namespace
 }  // namespace velloc::cli
