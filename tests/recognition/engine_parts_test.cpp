@@ -1,6 +1,7 @@
 // The engine's workings: its configuration file, the narrow encodings of results, the conversion to
 // Traditional Chinese and the cutting of lines into fields.
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include "code_page.h"
 #include "engine_config.h"
@@ -152,6 +153,28 @@ TEST(SplitIntoFields, CutsLinesAtGapsWiderThanOneAndAHalfLineHeights) {
     EXPECT_EQ(fields[2].utf8, "\u4e2d\u6587\u8868\u683c OK");
     EXPECT_EQ(fields[2].top, 130);
     EXPECT_EQ(fields[2].bottom, 150);
+}
+
+TEST(SplitIntoFields, CutsAtRuledLinesAndDropsTheLinesReadAsCharacters) {
+    // A table row with vertical rules at x 100 and 200 over rows 80 ... 140; the recogniser read the first
+    // as "|" (a word stopping short of the line), the second not at all; a real "l" stands far from both.
+    Pix* picture = pixCreate(300, 200, 1);
+    ASSERT_NE(picture, nullptr);
+    for (int x : {100, 200})
+        pixRasterop(picture, x, 80, 2, 61, PIX_SET, nullptr, 0, 0);
+    const RuleTest rules = RulesOf(picture, 1);
+    const auto fields = SplitIntoFields({{W("Name", 10, 60), W("|", 95, 98, 95, 130), W("Smith", 110, 160),
+                                          W("12", 170, 195), W("Co", 210, 240), W("l", 250, 254)}},
+                                        rules);
+    std::vector<std::string> texts;
+    for (const Field& f : fields)
+        texts.push_back(f.utf8);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Name", "Smith 12", "Co l"}));
+    // Without the picture the "|" is a word like any other.
+    const auto plain = SplitIntoFields({{W("Name", 10, 60), W("|", 70, 73, 95, 130), W("Smith", 80, 130)}});
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].utf8, "Name | Smith");
+    pixDestroy(&picture);
 }
 
 TEST(MakeFieldList, GivesInclusiveRectanglesAndAHeadForAnEmptyPage) {

@@ -1,5 +1,6 @@
 #include "engine_fields.h"
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -48,6 +49,14 @@ char* CopyText(const std::string& text) {
     char* copy = new (std::nothrow) char[text.size() + 1];
     if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
+}
+
+// Words the recogniser makes of a ruled line: "|" and its look-alikes alone.
+bool RuleLike(const Word& w) {
+    static const std::string kGlyphs[] = {"|", "I", "l", "1", "!", "[", "]", "丨", "｜", "¦"};
+    for (const std::string& g : kGlyphs)
+        if (w.utf8 == g) return true;
+    return false;
 }
 
 int16_t Clamp16(int v) {
@@ -132,18 +141,32 @@ std::string FullWidthPunctuation(const std::string& utf8) {
     return ToUtf8(out);
 }
 
-std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines) {
+std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines, const RuleTest& rules) {
     std::vector<Field> fields;
     for (const auto& line : lines) {
+        // A ruled line read as a character ("|") does not count for the line's height when other words
+        // are there.
+        const bool allRules = std::all_of(line.begin(), line.end(), RuleLike);
         int top = line.front().top, bottom = line.front().bottom;
+        bool first = true;
         for (const Word& w : line) {
-            top = std::min(top, w.top);
-            bottom = std::max(bottom, w.bottom);
+            if (RuleLike(w) && !allRules) continue;
+            top = first ? w.top : std::min(top, w.top);
+            bottom = first ? w.bottom : std::max(bottom, w.bottom);
+            first = false;
         }
         const double maxGap = 1.5 * (bottom - top);
         const Word* previous = nullptr;
+        bool cut = false;
         for (const Word& w : line) {
-            if (!previous || w.left - previous->right > maxGap) {
+            // The recogniser's box of such a word may stop several pixels short of the line itself.
+            if (rules && RuleLike(w) && rules(w.left - 8, w.right + 9, top, bottom)) {
+                cut = true;  // a ruled line read as a character
+                continue;
+            }
+            cut = cut || (rules && previous && rules(previous->right, w.left, top, bottom));
+            if (!previous || cut || w.left - previous->right > maxGap) {
+                cut = false;
                 fields.push_back(Field{w.utf8, w.left, w.top, w.right, w.bottom});
             } else {
                 Field& f = fields.back();
@@ -197,6 +220,25 @@ void FreeFieldList(BField* head) {
         delete head;
         head = next;
     }
+}
+
+RuleTest RulesOf(const Pix* bilevel, int scale) {
+    if (!bilevel || scale < 1) return {};
+    return [bilevel, scale](int left, int right, int top, int bottom) {
+        const int w = pixGetWidth(bilevel), h = pixGetHeight(bilevel);
+        const int reach = (bottom - top) / 3;
+        const int y0 = std::max(0, (top - reach) / scale), y1 = std::min(h - 1, (bottom + reach) / scale);
+        if (y1 <= y0) return false;
+        const l_uint32* data = pixGetData(const_cast<Pix*>(bilevel));
+        const int wpl = pixGetWpl(const_cast<Pix*>(bilevel));
+        for (int x = std::max(0, left / scale); x < std::min(w, (right + scale - 1) / scale); ++x) {
+            int inked = 0;
+            for (int y = y0; y <= y1; ++y)
+                inked += GET_DATA_BIT(data + y * wpl, x) ? 1 : 0;
+            if (inked * 10 >= (y1 - y0 + 1) * 9) return true;
+        }
+        return false;
+    };
 }
 
 }  // namespace velloc::kv

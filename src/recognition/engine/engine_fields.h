@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine_config.h"
 #include "kv_engine.h"
+
+struct Pix;
 
 namespace tesseract {
 class TessBaseAPI;
@@ -27,9 +30,18 @@ struct Field {
 // Words of the last recognition, line by line in reading order.
 std::vector<std::vector<Word>> CollectLines(tesseract::TessBaseAPI& api);
 
+// Whether a vertical ruled line crosses columns left ... right (exclusive) over rows top ... bottom.
+using RuleTest = std::function<bool(int left, int right, int top, int bottom)>;
+
 // Cuts each line where the gap between two words is wider than 1.5 times the line's height, and joins the
 // words of each piece: with one blank, except between two characters of Chinese or Japanese script.
-std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines);
+// With a rule test, a line is also cut where a ruled line stands between two words (a table's cells), and
+// a word that is itself such a line (read as "|") is dropped.
+std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines, const RuleTest& rules = {});
+
+// The rule test on a bilevel picture scaled by 1/scale against the words' coordinates: a pixel column
+// inked over nine tenths of the line's rows and a third of its height above and below them.
+RuleTest RulesOf(const Pix* bilevel, int scale);
 
 // Chinese print has full-width punctuation, which the recogniser often gives as its ASCII look-alike
 // (",", "(", ...): such a mark next to a Chinese character (blanks aside) becomes its full-width form, with

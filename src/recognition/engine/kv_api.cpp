@@ -68,7 +68,7 @@ bool CheckImage(KV_HANDLE handle, const KV_Image* image) {
 // recogniser's parallel loops cost more than they give on small machines, and batches run a page per
 // worker.
 bool Recognize(KV_HANDLE handle, tesseract::TessBaseAPI& api, Pix* pix, tesseract::PageSegMode mode,
-               std::vector<Field>& fields) {
+               std::vector<Field>& fields, const RuleTest& rules = {}) {
     // The recogniser asks for teams of a fixed size; making every parallel region inactive on this
     // thread keeps it on one thread whatever it asks for.
     omp_set_max_active_levels(0);
@@ -79,7 +79,7 @@ bool Recognize(KV_HANDLE handle, tesseract::TessBaseAPI& api, Pix* pix, tesserac
         api.Clear();
         return Fail(handle, KV_ERR_RECOGNIZE, "the recogniser failed on the image");
     }
-    fields = SplitIntoFields(CollectLines(api));
+    fields = SplitIntoFields(CollectLines(api), rules);
     return true;
 }
 
@@ -264,7 +264,8 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
             grey = std::move(twice);
         }
         std::vector<Field> fields;
-        if (!Recognize(handle, api, grey.get(), layout, fields)) return 0;
+        if (!Recognize(handle, api, grey.get(), layout, fields, RulesOf(bilevel.get(), enlarge ? 2 : 1)))
+            return 0;
         if (handle->setup.encoding == TextEncoding::Gbk)
             for (Field& f : fields)
                 f.utf8 = FullWidthPunctuation(f.utf8);
