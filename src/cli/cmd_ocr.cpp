@@ -187,10 +187,10 @@ const Registration reg{{"ocr",
                         "ocr [--lang en|zh|zh-tw|ja|west] [--rect L,T,R,B] [--jobs N] IMAGE... [-o OUT.txt]\n"
                         "                                         recognise images and print their text\n"
                         "                                         (N workers, default one per processor)\n"
-                        "ocr --table [--lang ...] IMAGE -o OUT.docx|OUT.xlsx|OUT.txt\n"
+                        "  ocr --table [--lang ...] IMAGE -o OUT.docx|OUT.xlsx|OUT.txt\n"
                         "                                         save a page with its ruled table as a\n"
                         "                                         document, a spreadsheet or plain text\n"
-                        "ocr --grid-json [--lang ...] IMAGE      print the table grid found as JSON",
+                        "  ocr --grid-json [--lang ...] IMAGE     print the table grid found as JSON",
                         &RunOcr,
                         {{"--lang", true},
                          {"--rect", true},

@@ -120,6 +120,12 @@ int MedianPrintHeight(Pix* grey) {
     return heights[heights.size() / 2];
 }
 
+int PrintThreshold(Pix* grey) {
+    l_int32 threshold = 0;
+    if (pixSplitDistributionFgBg(grey, 0.1f, 1, &threshold, nullptr, nullptr, nullptr) != 0) return 128;
+    return std::clamp<int>(threshold, 128, 200);
+}
+
 void RemoveUnderlines(PixPtr& grey) {
     const int w = pixGetWidth(grey.get());
     const int length = std::max(40, w / 3);

@@ -32,6 +32,9 @@ void EvenLighting(PixPtr& grey);
 // picture, in pixels; 0 when there is no print.
 int MedianPrintHeight(Pix* grey);
 
+// The grey level that splits paper from print on a page (between 128 and 200; 128 when it cannot tell).
+int PrintThreshold(Pix* grey);
+
 // Paints over long horizontal rules (underlines) of a grey image with white.
 void RemoveUnderlines(PixPtr& grey);
 

@@ -252,7 +252,8 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         const auto layout = singleColumn ? tesseract::PSM_SINGLE_COLUMN : tesseract::PSM_AUTO;
         // The page's bilevel picture for the caller, taken before recognition: the recogniser removes the
         // ruled lines from its own picture while it looks for text, and a table's grid is found from them.
-        PixPtr bilevel(pixConvertTo1(grey.get(), 128));
+        // The threshold splits paper from print (thin rules of a photographed page are light grey).
+        PixPtr bilevel(pixConvertTo1(grey.get(), PrintThreshold(grey.get())));
         // Small print is recognised much better enlarged; fields and the bilevel picture are brought back to
         // the image's own size.
         const int enlargeBelow =
