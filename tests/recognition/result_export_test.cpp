@@ -173,6 +173,7 @@ TEST_F(ExportTest, SpreadsheetPackageHasTheSheetMergesAndSizes) {
     const std::string& styles = parts["xl/styles.xml"];
     EXPECT_NE(styles.find("horizontal=\"left\""), std::string::npos);
     EXPECT_NE(styles.find("wrapText=\"1\""), std::string::npos);
+    EXPECT_NE(styles.find("<left style=\"thin\">"), std::string::npos);
     // Nothing is left beside the file.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }

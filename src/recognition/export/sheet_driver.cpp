@@ -90,6 +90,9 @@ bool SheetDriver::SaveAs(const std::string& path) {
         format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
         format_set_text_wrap(format);
     }
+    // Thin borders show the table and its merged cells on screen and on paper; printed one page wide.
+    format_set_border(format, LXW_BORDER_THIN);
+    worksheet_fit_to_pages(sheet, 1, 0);
     for (const auto& [column, width] : widths_)
         worksheet_set_column(sheet, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1),
                              width, format);
