@@ -1,8 +1,7 @@
 # The virtual document camera's desk photographs: camera/*.jpg in the program folder.
-file(GLOB velloc_camera_pages CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.jpg)
 set(velloc_camera_outputs)
-foreach(page ${velloc_camera_pages})
-  get_filename_component(name ${page} NAME)
+foreach(name desk_1_notice.jpg desk_2_table.jpg desk_3_minutes.jpg)
+  set(page ${CMAKE_CURRENT_LIST_DIR}/${name})
   add_custom_command(
       OUTPUT ${VELLOC_PROGRAM_DIR}/camera/${name}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${VELLOC_PROGRAM_DIR}/camera

@@ -10,22 +10,23 @@ set(ocr_commands
             ${VELLOC_PROGRAM_DIR}/ocr/config/Quillo_pc.cfg)
 foreach(lang ${VELLOC_OCR_LANGUAGES})
   set(src ${VELLOC_TESSDATA_DIR}/${lang}.traineddata)
-  if(EXISTS ${src})
-    list(APPEND ocr_outputs ${VELLOC_PROGRAM_DIR}/ocr/data/${lang}.traineddata)
-    list(APPEND ocr_commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${src}
-         ${VELLOC_PROGRAM_DIR}/ocr/data/${lang}.traineddata)
-  else()
-    message(WARNING "Trained data ${src} is missing: install the tesseract-ocr-* package of ${lang}")
+  if(NOT EXISTS ${src})
+    string(REPLACE "_" "-" debian_lang ${lang})
+    message(FATAL_ERROR "Required trained data not found: ${src}. Install the Debian package "
+                        "tesseract-ocr-${debian_lang}, or run scripts/install-deps.sh.")
   endif()
+  list(APPEND ocr_outputs ${VELLOC_PROGRAM_DIR}/ocr/data/${lang}.traineddata)
+  list(APPEND ocr_commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${src}
+       ${VELLOC_PROGRAM_DIR}/ocr/data/${lang}.traineddata)
 endforeach()
 # The glyphless font that the text layer of searchable PDFs embeds comes with the trained data.
-if(EXISTS ${VELLOC_TESSDATA_DIR}/pdf.ttf)
-  list(APPEND ocr_outputs ${VELLOC_PROGRAM_DIR}/ocr/data/pdf.ttf)
-  list(APPEND ocr_commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${VELLOC_TESSDATA_DIR}/pdf.ttf
-       ${VELLOC_PROGRAM_DIR}/ocr/data/pdf.ttf)
-else()
-  message(WARNING "${VELLOC_TESSDATA_DIR}/pdf.ttf is missing: searchable PDFs cannot be written")
+if(NOT EXISTS ${VELLOC_TESSDATA_DIR}/pdf.ttf)
+  message(FATAL_ERROR "Required file not found: ${VELLOC_TESSDATA_DIR}/pdf.ttf (searchable PDFs embed it). "
+                      "Install the Debian package libtesseract5, or run scripts/install-deps.sh.")
 endif()
+list(APPEND ocr_outputs ${VELLOC_PROGRAM_DIR}/ocr/data/pdf.ttf)
+list(APPEND ocr_commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${VELLOC_TESSDATA_DIR}/pdf.ttf
+     ${VELLOC_PROGRAM_DIR}/ocr/data/pdf.ttf)
 add_custom_command(OUTPUT ${ocr_outputs} ${ocr_commands}
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Quillo_pc.cfg
     COMMENT "Installing the recognition engine's configuration and trained data")

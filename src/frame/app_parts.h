@@ -47,11 +47,8 @@ class ResultPaneInterface {
 // UI thread only.
 //
 // A library that provides parts defines one of the Register*Parts functions below, which calls these
-// setters, and in its CMakeLists.txt:
-//     set_property(GLOBAL APPEND PROPERTY VELLOC_PART_LIBRARIES <target>)
-//     target_compile_definitions(<target> INTERFACE VELLOC_HAS_DOCUMENT_PARTS)   (or _CAPTURE_ /
-//     _RECOGNITION_)
-// The velloc executable links every such library and calls its function before start-up.
+// setters; the velloc executable (src/main) links every such library and calls its function before
+// start-up.
 class AppParts {
   public:
     using ViewFactory = std::function<QWidget*(QWidget* parent)>;

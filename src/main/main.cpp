@@ -29,15 +29,9 @@ int SendButton(const char* text) {
 }
 
 void RegisterParts() {
-#ifdef VELLOC_HAS_DOCUMENT_PARTS
     velloc::RegisterDocumentParts();
-#endif
-#ifdef VELLOC_HAS_CAPTURE_PARTS
     velloc::RegisterCaptureParts();
-#endif
-#ifdef VELLOC_HAS_RECOGNITION_PARTS
     velloc::RegisterRecognitionParts();
-#endif
 }
 
 }  // namespace

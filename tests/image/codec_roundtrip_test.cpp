@@ -49,7 +49,7 @@ TEST_P(CodecRoundTrip, ReadsBackWhatItWrote) {
     EXPECT_EQ(back.XDpi(), 200);
     EXPECT_EQ(back.YDpi(), 300);
 
-    if (!test::PeerAvailable(r.format)) GTEST_SKIP() << "no independent decoder for this format";
+    ASSERT_TRUE(test::PeerAvailable(r.format)) << "Qt's image reader has no plugin for this format";
     const test::PeerPicture peer = test::PeerDecode(path);
     ASSERT_FALSE(peer.empty()) << "the independent decoder cannot read the file";
     // Lossy files may decode a little differently in another decoder; lossless ones never.

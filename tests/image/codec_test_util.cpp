@@ -9,10 +9,8 @@
 #include <random>
 #include <sstream>
 
-#ifdef VELLOC_HAVE_QT_GUI
 #include <QImage>
 #include <QImageReader>
-#endif
 
 namespace velloc::test {
 
@@ -120,19 +118,14 @@ PeerPicture TiffPeer(const std::string& path) {
 
 bool PeerAvailable(uint32_t format) {
     if (format == kFormatTiff) return true;
-#ifdef VELLOC_HAVE_QT_GUI
     const char* name = format == kFormatBmp ? "bmp" : format == kFormatPng ? "png" : "jpeg";
     return QImageReader::supportedImageFormats().contains(name);
-#else
-    return false;
-#endif
 }
 
 PeerPicture PeerDecode(const std::string& path) {
     PeerPicture out;
     const std::string head = ReadBytes(path).substr(0, 4);
     if (head == std::string("II*\0", 4) || head == std::string("MM\0*", 4)) return TiffPeer(path);
-#ifdef VELLOC_HAVE_QT_GUI
     QImage image(QString::fromStdString(path));
     if (image.isNull()) return out;
     image = image.convertToFormat(QImage::Format_ARGB32);
@@ -145,7 +138,6 @@ PeerPicture PeerDecode(const std::string& path) {
                                      static_cast<uint8_t>(qBlue(v))});
             out.alpha.push_back(static_cast<uint8_t>(qAlpha(v)));
         }
-#endif
     return out;
 }
 
