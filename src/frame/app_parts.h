@@ -17,10 +17,10 @@ class DocumentInterface;
 class VideoPaneInterface {
   public:
     virtual ~VideoPaneInterface() = default;
-    // Builds and runs the camera graph. False when no preview could start (the frame then shows message
-    // 61448 and goes back to image mode).
+    // Builds and runs the camera graph. False when no preview could start (the frame then shows
+    // kMsgPreviewFailed and goes back to image mode).
     virtual bool StartPreview() = 0;
-    // True while a photograph is being taken (button codes 64 / 65 then show message 61819).
+    // True while a photograph is being taken (button codes 64 / 65 then show kMsgPhotoBusy).
     virtual bool BusyWithPhoto() const = 0;
     // Takes a photograph (button codes 64 / 65 in video mode).
     virtual void TakePhoto() = 0;

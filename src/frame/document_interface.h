@@ -31,9 +31,9 @@ class DocumentInterface : public QObject, public CommandOwner {
     virtual QString Title() const { return {}; }
     // Called once, right after the main frame and its panes exist and before it is shown.
     virtual void OnFrameCreated(CMainFrame* frame) { (void)frame; }
-    // Thread event 2025: a background image operation with this command id finished.
+    // kThreadOperationFinished: a background image operation with this command id finished.
     virtual void OnOperationFinished(int commandId) { (void)commandId; }
-    // Thread event 2026: a batch recognition finished; the document shows the selected thumbnail's text
+    // kThreadRecognitionFinished: a batch recognition finished; the document shows the selected thumbnail's text
     // (CMainFrame::OpenResultPane and the result view).
     virtual void OnRecognitionFinished() {}
 };

@@ -28,20 +28,22 @@
 #include "skinned_rebar.h"
 #include "trim_menu.h"
 #include "velloc_app.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
 
 CMainFrame* g_frame = nullptr;
 
-constexpr int kIndicators[5] = {59149, 59145, 59147, 59146, 59148};
+constexpr int kIndicators[5] = {kStrIndicatorIndex, kStrIndicatorName, kStrIndicatorSize,
+                                 kStrIndicatorDimensions, kStrIndicatorZoom};
 constexpr QPoint kFloatPoint(300, 300);
 constexpr int kSearchButton = 9;
 constexpr int kSearchCommandButton = 10;
 constexpr int kUpdateIntervalMs = 250;
 
 bool IsPrintCommand(int id) {
-    return id == 32804 || id == 57606 || id == 57607 || id == 57609;
+    return id == kCmdPrint96 || id == kCmdPrintSetup || id == kCmdPrint || id == kCmdPrintPreview;
 }
 
 // The pane view that holds a widget, if any.
@@ -97,7 +99,7 @@ CMainFrame::CMainFrame(CVellocApp& app, DocumentInterface* document)
     updateTimer_->start();
 
     if (const ResourceSet* res = app_.Resources())
-        documentTitle_ = res->String(128).section(QLatin1Char('\n'), 1, 1);
+        documentTitle_ = res->String(kStrDocumentTemplate).section(QLatin1Char('\n'), 1, 1);
     UpdateTitle();
     if (document_) document_->OnFrameCreated(this);
     UpdateCommandStates();
@@ -110,25 +112,25 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::BuildCommands() {
     commands_.Add(
-        32794, [this] { ToggleThumbnailOnly(); },
+        kCmdThumbnailOnly, [this] { ToggleThumbnailOnly(); },
         [this] {
             return CommandState{true, thumbnailOnly_ != 0};
         });
     commands_.Add(
-        186, [this] { ToggleSecondToolBar(); },
+        kCmdSecondToolBar, [this] { ToggleSecondToolBar(); },
         [this] {
             return CommandState{true, secondToolWindow_ && secondToolWindow_->isVisible()};
         });
-    commands_.Add(1046, [this] {
+    commands_.Add(kCmdPrintScaling94, [this] {
         printScaling_ = kPrintScaling94;
         update();
     });
-    commands_.Add(1047, [this] {
+    commands_.Add(kCmdPrintScaling96, [this] {
         printScaling_ = kPrintScaling96;
         update();
     });
-    // The document handles 1000 itself when it has it; this keeps the switch working without one.
-    commands_.Add(1000, [this] { SwitchMode(); });
+    // The document handles the view switch itself when it has it; this keeps it working without one.
+    commands_.Add(kCmdToggleView, [this] { SwitchMode(); });
 }
 
 void CMainFrame::CreateBars() {
@@ -193,12 +195,12 @@ void CMainFrame::CreateBars() {
     resultBar_->hide();
 
     // Button 9 carries the search box (its command is handled nowhere); button 10 searches.
-    mainToolBar_->SetButtonInfo(kSearchButton, 32886, 10);
-    mainToolBar_->SetButtonInfo(kSearchCommandButton, 1083, 9);
+    mainToolBar_->SetButtonInfo(kSearchButton, kCmdSearchBox, 10);
+    mainToolBar_->SetButtonInfo(kSearchCommandButton, kCmdSearch, 9);
     searchBox_ = new QLineEdit(mainToolBar_);
     searchBox_->setObjectName(QStringLiteral("c1015"));
     searchBox_->setClearButtonEnabled(true);
-    connect(searchBox_, &QLineEdit::returnPressed, this, [this] { ExecuteCommand(1083); });
+    connect(searchBox_, &QLineEdit::returnPressed, this, [this] { ExecuteCommand(kCmdSearch); });
     if (QWidget* button = mainToolBar_->ButtonWidget(kSearchButton)) button->installEventFilter(this);
     searchBox_->show();
 }
@@ -243,13 +245,13 @@ void CMainFrame::RebuildRecentMenu() {
         recent->removeAction(action);
     const QStringList entries = app_.RecentFiles().Entries();
     if (app_.RecentFiles().Empty()) {
-        auto* none = recent->addAction(app_.LoadString(57616));
+        auto* none = recent->addAction(app_.LoadString(kStrNoRecentFiles));
         none->setEnabled(false);
         return;
     }
     for (int i = 0; i < entries.size(); ++i) {
         if (entries[i].isEmpty()) continue;
-        QAction* action = router_->ActionFor(57616 + i);
+        QAction* action = router_->ActionFor(kCmdFirstRecentFile + i);
         action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(entries[i]));
         recent->addAction(action);
     }
@@ -365,15 +367,15 @@ void CMainFrame::SetActiveView(QWidget* view) {
 void CMainFrame::SwitchMode() {
     if (switching_) return;
     switching_ = true;
-    if (mode_ == kImageMode) {
+    if (mode_ == kModeImage) {
         QWidget* video = AppParts::CreateVideoView(inner_);
         ReplaceUpperView(video);
-        mode_ = kVideoMode;
+        mode_ = kModeVideo;
         auto* pane = dynamic_cast<VideoPaneInterface*>(video);
         if (pane && pane->StartPreview()) {
             SetActiveView(video);
         } else {
-            app_.MessageBox(61448);
+            app_.MessageBox(kMsgPreviewFailed);
             switching_ = false;
             SwitchMode();
         }
@@ -381,7 +383,7 @@ void CMainFrame::SwitchMode() {
         ApplyInnerLayout();
     } else {
         ReplaceUpperView(AppParts::CreateImageView(inner_));
-        mode_ = kImageMode;
+        mode_ = kModeImage;
     }
     switching_ = false;
     UpdateCommandStates();
@@ -472,7 +474,8 @@ void CMainFrame::SetDocumentTitle(const QString& name) {
 }
 
 void CMainFrame::UpdateTitle() {
-    const QString app = app_.LoadString(57344).isEmpty() ? QStringLiteral("Velloc") : app_.LoadString(57344);
+    const QString title = app_.LoadString(kStrAppTitle);
+    const QString app = title.isEmpty() ? QStringLiteral("Velloc") : title;
     setWindowTitle(documentTitle_.isEmpty() ? app : app + QStringLiteral(" - ") + documentTitle_);
 }
 
@@ -517,16 +520,16 @@ void CMainFrame::OnButton(int code) {
             SwitchMode();
             break;
         case ButtonAction::ZoomIn:
-            ExecuteCommand(32799);
+            ExecuteCommand(kCmdZoomIn);
             break;
         case ButtonAction::ZoomOut:
-            ExecuteCommand(32793);
+            ExecuteCommand(kCmdZoomOut);
             break;
         case ButtonAction::NextImage:
-            ExecuteCommand(32852);
+            ExecuteCommand(kCmdNextImage);
             break;
         case ButtonAction::PreviousImage:
-            ExecuteCommand(32851);
+            ExecuteCommand(kCmdPreviousImage);
             break;
         case ButtonAction::TakePhoto:
             if (video) video->TakePhoto();

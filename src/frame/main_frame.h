@@ -9,6 +9,7 @@
 #include "command_table.h"
 #include "main_window_host.h"
 #include "pane_layout.h"
+#include "velloc_ids.h"
 
 class QAction;
 class QDockWidget;
@@ -33,7 +34,6 @@ class TrimMenu;
 class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHost {
     Q_OBJECT
   public:
-    enum Mode { kImageMode = 101, kVideoMode = 154 };
     enum PrintScaling { kPrintScaling94 = 94, kPrintScaling96 = 96 };
 
     CMainFrame(CVellocApp& app, DocumentInterface* document);
@@ -42,13 +42,13 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     // The one main frame of the program, or null.
     static CMainFrame* Instance();
 
-    // Work-area mode: 101 image view shown, 154 live video view shown.
-    int Mode() const { return mode_; }
+    // Work-area mode: which view the upper pane shows.
+    WorkMode Mode() const { return mode_; }
     // Toggles between image and video mode. A switch while one runs is ignored; a preview that cannot
-    // start shows message 61448 and returns to image mode.
+    // start shows kMsgPreviewFailed and returns to image mode.
     void SwitchMode();
 
-    // Status bar panes 0 to 4 (indicators 59149, 59145, 59147, 59146, 59148); each is as wide as its text.
+    // Status bar panes 0 to 4 (the kStrIndicator* strings); each is as wide as its text.
     void SetPaneText(int pane, const QString& text);
     // The hint at the left of the status bar (the tool in use); empty hides it.
     void SetToolHint(const QString& text);
@@ -59,8 +59,8 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     QWidget* ThumbnailPane() const { return thumbView_; }
     QWidget* ResultPane() const { return resultView_; }
     QWidget* UpperPane() const { return upperView_; }
-    QWidget* ImagePane() const { return mode_ == kImageMode ? upperView_.data() : nullptr; }
-    QWidget* VideoPane() const { return mode_ == kVideoMode ? upperView_.data() : nullptr; }
+    QWidget* ImagePane() const { return mode_ == kModeImage ? upperView_.data() : nullptr; }
+    QWidget* VideoPane() const { return mode_ == kModeVideo ? upperView_.data() : nullptr; }
     // The view that gets commands first.
     QWidget* ActiveView() const { return activeView_; }
     void SetActiveView(QWidget* view);
@@ -76,7 +76,7 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     // The preset capture area applies while this flag is set.
     int PresetArea() const { return presetArea_; }
     void SetPresetArea(int flag) { presetArea_ = flag; }
-    // 94 or 96, set by commands 1046 / 1047.
+    // 94 or 96, set by kCmdPrintScaling94 / kCmdPrintScaling96.
     int PrintScalingMode() const { return printScaling_; }
     bool ThumbnailOnly() const { return thumbnailOnly_ != 0; }
 
@@ -167,7 +167,7 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     PaneInfo outerColumn0_{0, 10};
     PaneInfo innerRow0_{0, 10};
     PaneInfo savedColumn0_{0, 10};
-    int mode_ = kImageMode;
+    WorkMode mode_ = kModeImage;
     int printScaling_ = kPrintScaling94;
     int presetArea_ = 0;
     int thumbnailOnly_ = 0;

@@ -13,15 +13,15 @@ namespace velloc::testing {
 // A main frame for the document's widget tests: the mode, the five panes and the preset flag.
 class TestFrame : public DocFrame {
   public:
-    int mode = 101;
+    WorkMode mode = kModeImage;
     int switches = 0;
     int preset = 0;
     QString panes[5];
     QString resultShown;
-    int Mode() const override { return mode; }
+    WorkMode Mode() const override { return mode; }
     void SwitchMode() override {
         ++switches;
-        mode = mode == 101 ? 154 : 101;
+        mode = mode == kModeImage ? kModeVideo : kModeImage;
     }
     void SetPaneText(int pane, const QString& text) override { panes[pane] = text; }
     int PresetArea() const override { return preset; }

@@ -74,7 +74,7 @@ class MainFrameTest : public ::testing::Test {
 };
 
 TEST_F(MainFrameTest, StartsInImageModeWithTheWorkAreaAt21Of22AndNoResultRow) {
-    EXPECT_EQ(frame_->Mode(), CMainFrame::kImageMode);
+    EXPECT_EQ(frame_->Mode(), kModeImage);
     const int w = frame_->OuterSplitter()->width();
     EXPECT_EQ(Outer().value(0), w * 21 / 22);
     EXPECT_EQ(Outer().value(1), w - w * 21 / 22 - frame_->OuterSplitter()->handleWidth());
@@ -114,7 +114,7 @@ TEST_F(MainFrameTest, CameraThatCannotStartFallsBackToImageModeWithResultRowColl
     frame_->OpenResultPane();
     QWidget* oldView = frame_->UpperPane();
     frame_->SwitchMode();  // the placeholder camera never starts
-    EXPECT_EQ(frame_->Mode(), CMainFrame::kImageMode);
+    EXPECT_EQ(frame_->Mode(), kModeImage);
     EXPECT_EQ(TestShell::MessageIds(), std::vector<int>{61448});
     EXPECT_EQ(frame_->UpperPane()->objectName(), QStringLiteral("CVellocView"));
     EXPECT_NE(frame_->UpperPane(), oldView);
@@ -126,13 +126,13 @@ TEST_F(MainFrameTest, SwitchToVideoAndBackReplacesTheUpperView) {
     UseFakeVideo();
     frame_->OpenResultPane();
     frame_->SwitchMode();
-    EXPECT_EQ(frame_->Mode(), CMainFrame::kVideoMode);
+    EXPECT_EQ(frame_->Mode(), kModeVideo);
     EXPECT_NE(dynamic_cast<FakeVideoView*>(frame_->UpperPane()), nullptr);
     EXPECT_EQ(frame_->ActiveView(), frame_->UpperPane());
     EXPECT_EQ(Inner().value(1), 0);  // video mode pushes the result row out of sight
     EXPECT_EQ(frame_->ImagePane(), nullptr);
     frame_->SwitchMode();
-    EXPECT_EQ(frame_->Mode(), CMainFrame::kImageMode);
+    EXPECT_EQ(frame_->Mode(), kModeImage);
     EXPECT_EQ(frame_->UpperPane()->objectName(), QStringLiteral("CVellocView"));
     EXPECT_TRUE(TestShell::Messages().empty());
 }
@@ -141,7 +141,7 @@ TEST_F(MainFrameTest, SwitchWhileSwitchingIsIgnored) {
     UseFakeVideo();
     FakeVideoView::reenter = true;
     frame_->SwitchMode();
-    EXPECT_EQ(frame_->Mode(), CMainFrame::kVideoMode);
+    EXPECT_EQ(frame_->Mode(), kModeVideo);
 }
 
 TEST_F(MainFrameTest, ButtonCodesFollowModeAndImage) {
@@ -158,7 +158,7 @@ TEST_F(MainFrameTest, ButtonCodesFollowModeAndImage) {
     };
     UseFakeVideo();
     for (const Row& row : rows) {
-        if ((frame_->Mode() == CMainFrame::kVideoMode) != row.video) frame_->SwitchMode();
+        if ((frame_->Mode() == kModeVideo) != row.video) frame_->SwitchMode();
         TestShell::Messages().clear();
         FakeVideoView::photos = 0;
         frame_->OnButton(row.code & 0xFF);

@@ -9,6 +9,7 @@
 
 #include "resource_set.h"
 #include "static_link.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
@@ -16,7 +17,6 @@ namespace {
 constexpr int kTemplate = 100;
 constexpr int kLinkControl = 1082;
 constexpr int kVersionControl = 1087;
-constexpr int kLinkString = 61825;
 constexpr int kCopyrightControl = 1088;
 
 QDialog* BuildDialog(const ResourceSet& resources, QWidget* parent) {
@@ -63,7 +63,7 @@ QDialog* CreateAboutDialog(const ResourceSet& resources, const QString& version,
     dialog->setObjectName(QStringLiteral("dialog%1").arg(kTemplate));
 
     if (auto* link = dialog->findChild<QLabel*>(QStringLiteral("c%1").arg(kLinkControl))) {
-        const QString address = resources.String(kLinkString);
+        const QString address = resources.String(kStrAboutLink);
         link->setText(address);
         new CStaticLink(link, kLinkControl, address);
     }

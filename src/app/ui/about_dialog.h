@@ -14,7 +14,7 @@ class ResourceSet;
 QString AboutVersionText(const QString& templateText, const QString& version, const QString& engineVersion);
 
 // The About box (dialog template 100): version line (control 1087), copyright (1088), the hyperlink
-// (control 1082, string 61825) and OK (1), with the texts of the template in the interface language.
+// (control 1082, string kStrAboutLink) and OK (1), with the texts of the template in the interface language.
 // The caller owns the dialog.
 QDialog* CreateAboutDialog(const ResourceSet& resources, const QString& version, const QString& engineVersion,
                            QWidget* parent);

@@ -1,5 +1,7 @@
 #include "language_table.h"
 
+#include "velloc_ids.h"
+
 namespace velloc {
 namespace {
 
@@ -18,11 +20,11 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
 
 const std::array<LanguageInfo, 5>& Languages() {
     static const std::array<LanguageInfo, 5> table{{
-        {u"en", 1, u"resDll/enResDll.rcc", u"help/enHelp.html", 32809, 13},
-        {u"ch", 2, u"resDll/chResDll.rcc", u"help/ChHelp.html", 32808, 13},
-        {u"cht", 3, u"resDll/chtResDll.rcc", u"help/ChtHelp.html", 32866, 13},
-        {u"pg", 4, u"resDll/pgResDll.rcc", u"help/PgHelp.html", 32880, 14},
-        {u"jp", 5, u"resDll/jpResDll.rcc", u"help/JpHelp.html", 32881, 14},
+        {u"en", 1, u"resDll/enResDll.rcc", u"help/enHelp.html", kCmdLanguageEnglish, 13},
+        {u"ch", 2, u"resDll/chResDll.rcc", u"help/ChHelp.html", kCmdLanguageChinese, 13},
+        {u"cht", 3, u"resDll/chtResDll.rcc", u"help/ChtHelp.html", kCmdLanguageTraditionalChinese, 13},
+        {u"pg", 4, u"resDll/pgResDll.rcc", u"help/PgHelp.html", kCmdLanguagePortuguese, 14},
+        {u"jp", 5, u"resDll/jpResDll.rcc", u"help/JpHelp.html", kCmdLanguageJapanese, 14},
     }};
     return table;
 }

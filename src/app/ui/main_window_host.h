@@ -17,11 +17,11 @@ class MainWindowHost {
     virtual bool OpenDocumentFile(const QString& path) = 0;
     // The document's save-modified check; false keeps the program running.
     virtual bool SaveModified() = 0;
-    // Thread event 2024 with lParam 0: a button code from outside.
+    // kThreadButton with lParam 0: a button code from outside.
     virtual void OnButton(int code) = 0;
-    // Thread event 2025: an image operation finished.
+    // kThreadOperationFinished: an image operation finished.
     virtual void OnOperationFinished(int commandId) = 0;
-    // Thread event 2026: a batch recognition finished.
+    // kThreadRecognitionFinished: a batch recognition finished.
     virtual void OnRecognitionFinished() = 0;
     // The recently-used list changed.
     virtual void RecentFilesChanged() = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "resource_set.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
@@ -15,11 +16,15 @@ struct ButtonRow {
     int stringId;
 };
 constexpr ButtonRow kButtons[] = {
-    {QMessageBox::Yes, kIdYes, 61808},     {QMessageBox::No, kIdNo, 61809},
-    {QMessageBox::Ok, kIdOk, 61810},       {QMessageBox::Cancel, kIdCancel, 61811},
-    {QMessageBox::Retry, kIdRetry, 61812}, {QMessageBox::Ignore, kIdIgnore, 61813},
-    {QMessageBox::Abort, kIdAbort, 61814}, {QMessageBox::Close, kIdCancel, 61815},
-    {QMessageBox::Help, kIdOk, 61816},
+    {QMessageBox::Yes, kIdYes, kStrButtonYes},
+    {QMessageBox::No, kIdNo, kStrButtonNo},
+    {QMessageBox::Ok, kIdOk, kStrButtonOk},
+    {QMessageBox::Cancel, kIdCancel, kStrButtonCancel},
+    {QMessageBox::Retry, kIdRetry, kStrButtonRetry},
+    {QMessageBox::Ignore, kIdIgnore, kStrButtonIgnore},
+    {QMessageBox::Abort, kIdAbort, kStrButtonAbort},
+    {QMessageBox::Close, kIdCancel, kStrButtonClose},
+    {QMessageBox::Help, kIdOk, kStrButtonHelp},
 };
 
 QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons) {
@@ -86,7 +91,7 @@ QMessageBox::StandardButton DefaultButtonOf(const MessageRequest& request) {
 }  // namespace
 
 QString MessageCaption(const ResourceSet* resources) {
-    if (resources && resources->Loaded() && resources->HasString(57344)) return resources->String(57344);
+    if (resources && resources->Loaded() && resources->HasString(kStrAppTitle)) return resources->String(kStrAppTitle);
     return QStringLiteral("Velloc");
 }
 

@@ -13,7 +13,7 @@ namespace velloc {
 
 // Keeps the program to one running instance: a lock file named "marvoly20090917152502" in the user's
 // runtime folder, held for the life of the process, and a local socket server of the same name through
-// which other processes post thread message 2024 (button codes). UI thread only.
+// which other processes post kThreadButton (button codes). UI thread only.
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
@@ -37,7 +37,7 @@ class SingleInstance : public QObject {
     static bool SendFiles(const QStringList& paths, int timeoutMs = 3000);
 
   signals:
-    // A message from another process (only 2024 is accepted).
+    // A message from another process (only kThreadButton is accepted).
     void MessageReceived(int message, quint32 wParam, quint32 lParam);
     // Files handed over by a second start (possibly none): open them and raise the window.
     void FilesReceived(const QStringList& paths);

@@ -2,16 +2,17 @@
 
 #include <QEvent>
 
+#include "velloc_ids.h"
+
 namespace velloc {
 
-// Thread messages to the application thread: a posted event whose type is the message number.
-// 2024 a button code from outside (wParam low byte = code, lParam 0), 2025 an image operation finished
-// (wParam = command id), 2026 a batch recognition finished.
+// Thread messages to the application thread: a posted event whose type is the message number
+// (ThreadMessage in velloc_ids.h).
 class ThreadEvent : public QEvent {
   public:
-    static constexpr int kButton = 2024;
-    static constexpr int kOperationFinished = 2025;
-    static constexpr int kRecognitionFinished = 2026;
+    static constexpr int kButton = kThreadButton;
+    static constexpr int kOperationFinished = kThreadOperationFinished;
+    static constexpr int kRecognitionFinished = kThreadRecognitionFinished;
 
     ThreadEvent(int message, quint32 wParam, quint32 lParam)
         : QEvent(static_cast<QEvent::Type>(message)), wParam_(wParam), lParam_(lParam) {}

@@ -25,12 +25,12 @@
 #include "resource_set.h"
 #include "single_instance.h"
 #include "thread_events.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
 
 constexpr char16_t kProductPage[] = u"https://www.velloc.example/";
-constexpr int kFirstRecentCommand = 57616;
 
 void Log(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
@@ -137,7 +137,7 @@ bool CVellocApp::InitInstance() {
                 return false;
             }
             SingleInstance::SendFiles({});
-            MessageBox(61804);
+            MessageBox(kMsgAlreadyRunning);
             return false;
         }
         instance_->AcquireWhenFree();
@@ -243,13 +243,13 @@ bool CVellocApp::event(QEvent* e) {
         auto* message = static_cast<ThreadEvent*>(e);
         if (!host_) return true;
         switch (type) {
-            case ThreadEvent::kButton:
+            case kThreadButton:
                 if (message->lParam() == 0) host_->OnButton(static_cast<int>(message->wParam() & 0xFF));
                 break;
-            case ThreadEvent::kOperationFinished:
+            case kThreadOperationFinished:
                 host_->OnOperationFinished(static_cast<int>(message->wParam()));
                 break;
-            case ThreadEvent::kRecognitionFinished:
+            case kThreadRecognitionFinished:
                 host_->OnRecognitionFinished();
                 break;
         }
@@ -262,7 +262,7 @@ void CVellocApp::ChangeLanguage(int commandId) {
     const LanguageInfo& language = LanguageForCommand(commandId);
     config_.SetString(u"language", std::u16string(language.code), cfg::kNormal);
     config_.Save(ConfigPath());
-    if (MessageBox(61459, MessageButtons::YesNo, MessageIcon::Question) != kIdYes) return;
+    if (MessageBox(kMsgRestartForLanguage, MessageButtons::YesNo, MessageIcon::Question) != kIdYes) return;
     if (host_) host_->SaveModified();
     Restart();
 }
@@ -338,13 +338,13 @@ void CVellocApp::OpenFolderWithPrompt() {
 }
 
 void CVellocApp::BuildCommands() {
-    commands_.Add(57664, [this] { ShowAbout(); });
-    commands_.Add(32845, [this] { OpenProductPage(); });
-    commands_.Add(32860, [this] { OpenProductPage(); });  // online support: the same page
-    commands_.Add(57601, [this] { OpenFileWithPrompt(); });
-    commands_.Add(32896, [this] { OpenFolderWithPrompt(); });
+    commands_.Add(kCmdAbout, [this] { ShowAbout(); });
+    commands_.Add(kCmdProductPage, [this] { OpenProductPage(); });
+    commands_.Add(kCmdWebSite, [this] { OpenProductPage(); });  // online support: the same page
+    commands_.Add(kCmdFileOpen, [this] { OpenFileWithPrompt(); });
+    commands_.Add(kCmdOpenFolder, [this] { OpenFolderWithPrompt(); });
     commands_.Add(
-        32850,
+        kCmdClearRecentFiles,
         [this] {
             recentFiles_->Clear();
             if (host_) host_->RecentFilesChanged();
@@ -352,16 +352,16 @@ void CVellocApp::BuildCommands() {
         [this] {
             return CommandState{!recentFiles_->Empty(), false};
         });
-    commands_.Add(57600, [this] {
+    commands_.Add(kCmdNew, [this] {
         if (host_) host_->SaveModified();
     });
-    commands_.Add(57606, [this] {
+    commands_.Add(kCmdPrintSetup, [this] {
         QPrinter printer;
         QPrintDialog dialog(&printer, host_ ? host_->Window() : nullptr);
         dialog.exec();
     });
-    commands_.Add(32846, [this] { ShowHelp(); });
-    commands_.Add(57665, [this] {
+    commands_.Add(kCmdHelp, [this] { ShowHelp(); });
+    commands_.Add(kCmdExit, [this] {
         if (host_) host_->Window()->close();
     });
     for (const LanguageInfo& language : Languages()) {
@@ -374,7 +374,7 @@ void CVellocApp::BuildCommands() {
     }
     for (int i = 0; i < RecentFileList::kSize; ++i) {
         commands_.Add(
-            kFirstRecentCommand + i, [this, i] { OpenRecentFile(i); },
+            kCmdFirstRecentFile + i, [this, i] { OpenRecentFile(i); },
             [this, i] {
                 return CommandState{!recentFiles_->Entries().value(i).isEmpty(), false};
             });

@@ -58,7 +58,7 @@ class CVellocApp : public QApplication, public CommandOwner {
     int MessageBox(int stringId, MessageButtons buttons = MessageButtons::Ok,
                    MessageIcon icon = MessageIcon::None);
 
-    // Thread events 2024 / 2025 / 2026 (and any other number): posted to the application object from any
+    // Thread events (ThreadMessage, and any other number): posted to the application object from any
     // thread; handled on the UI thread in the event loop.
     static void PostThreadEvent(int message, quint32 wParam, quint32 lParam);
     // The UI thread, target of the thread events; null before start-up step 6.
@@ -74,8 +74,8 @@ class CVellocApp : public QApplication, public CommandOwner {
     using AnswerHook = std::function<int(const MessageRequest&)>;
     void SetAnswerHook(AnswerHook hook) { answerHook_ = std::move(hook); }
 
-    // Language commands 32809, 32808, 32866, 32880, 32881: writes the code, saves the configuration at
-    // once, asks 61459 and restarts on Yes.
+    // The kCmdLanguage* commands: writes the code, saves the configuration at once, asks
+    // kMsgRestartForLanguage and restarts on Yes.
     void ChangeLanguage(int commandId);
     // Starts a new instance with "-r" and closes this one without saving the configuration. False when
     // the new process could not start (the error box was shown).

@@ -21,13 +21,11 @@
 #include "thumb_host.h"
 #include "thumb_name_delegate.h"
 #include "ui_support.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
 
-constexpr int kMsgDeleteQuestion = 61802;
-constexpr int kMsgRefreshRunning = 61452;
-constexpr int kMsgBusy = 61817;
 constexpr int kMenuThumbs = 155;
 
 bool LoadForCell(const std::string& path, uint32_t, int w, int h, RasterImage& out) {
@@ -293,9 +291,9 @@ void CThumbView::DeleteSelected() {
         AskString(kMsgRefreshRunning, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
-    const int answer = ShowMessage(MessageRequest{ResString(kMsgDeleteQuestion).toStdU16String(),
+    const int answer = ShowMessage(MessageRequest{ResString(kMsgDeleteFilesToo).toStdU16String(),
                                                   MessageButtons::YesNoCancel, MessageIcon::Question,
-                                                  kMsgDeleteQuestion, kIdNo});  // No: keep the files
+                                                  kMsgDeleteFilesToo, kIdNo});  // No: keep the files
     if (answer == kIdCancel) return;
     // Workers read copies of the paths, but their slots shift with the deletion: stop them first.
     StopRendering();
@@ -325,9 +323,9 @@ void CThumbView::DeleteSelected() {
 }
 
 void CThumbView::ClearAll() {
-    const int answer = ShowMessage(MessageRequest{ResString(kMsgDeleteQuestion).toStdU16String(),
+    const int answer = ShowMessage(MessageRequest{ResString(kMsgDeleteFilesToo).toStdU16String(),
                                                   MessageButtons::YesNoCancel, MessageIcon::Question,
-                                                  kMsgDeleteQuestion, kIdNo});  // No: keep the files
+                                                  kMsgDeleteFilesToo, kIdNo});  // No: keep the files
     if (answer == kIdCancel) return;
     StopRendering();
     clear();
@@ -346,7 +344,7 @@ void CThumbView::DeleteKey() {
     const std::vector<long> selected = SelectedIndexes();
     remembered_ = selected.empty() ? -1 : selected.front();
     if (host_.BusyWithCommand())
-        AskString(kMsgBusy, MessageButtons::Ok, MessageIcon::Information);
+        AskString(kMsgBusyWithCommand, MessageButtons::Ok, MessageIcon::Information);
     else
         DeleteSelected();
 }
@@ -383,7 +381,7 @@ void CThumbView::mouseReleaseEvent(QMouseEvent* event) {
 void CThumbView::contextMenuEvent(QContextMenuEvent* event) {
     if (!indexAt(event->pos()).isValid()) return;
     if (host_.BusyWithCommand()) {
-        AskString(kMsgBusy, MessageButtons::Ok, MessageIcon::Information);
+        AskString(kMsgBusyWithCommand, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
     std::unique_ptr<QMenu> menu(ResPopupMenu(kMenuThumbs, this));

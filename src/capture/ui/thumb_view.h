@@ -46,10 +46,10 @@ class CThumbView : public QListWidget, public ThumbnailPaneInterface {
     bool IsLast() const;
     void GoFirst();
     void GoLast();
-    // Asks 61802 and deletes the selected items (Yes: the files too).
+    // Asks kMsgDeleteFilesToo and deletes the selected items (Yes: the files too).
     void DeleteSelected();
-    // The Delete key and command 32800: remembers the first selected item, then deletes the selection
-    // unless an image command runs (message 61817).
+    // The Delete key and kCmdDeleteSelected: remembers the first selected item, then deletes the
+    // selection unless an image command runs (kMsgBusyWithCommand).
     void DeleteKey();
     void ClearAll();
 

@@ -4,76 +4,9 @@
 #include <vector>
 
 #include "command_table.h"
+#include "velloc_ids.h"
 
 namespace velloc {
-
-// Command ids of the image document.
-enum DocCommand : int {
-    kCmdToggleView = 1000,
-    kCmdCropTool = 32775,
-    kCmdFlipLeftRight = 32778,
-    kCmdFlipTopBottom = 32779,
-    kCmdRotateLeft = 32780,
-    kCmdRotateRight = 32781,
-    kCmdBrighter = 32782,
-    kCmdDarker = 32783,
-    kCmdMoreContrast = 32784,
-    kCmdLessContrast = 32785,
-    kCmdSaturateMore = 32786,
-    kCmdSaturateLess = 32787,
-    kCmdInvert = 32788,
-    kCmdToGray = 32789,
-    kCmdThreshold = 32790,
-    kCmdRotateAngle = 32791,
-    kCmdZoomOut = 32793,
-    kCmdActualSize = 32795,
-    kCmdResize = 32796,
-    kCmdHandTool = 32797,
-    kCmdDeleteSelected = 32800,
-    kCmdRefreshStrip = 32801,
-    kCmdZoomIn = 32799,
-    kCmdPrint96 = 32804,
-    kCmdPrintLive = 32805,
-    kCmdTakePhoto = 32807,
-    kCmdCameraProperties = 32815,
-    kCmdPreviousImage = 32851,
-    kCmdNextImage = 32852,
-    kCmdFirstImage = 32853,
-    kCmdLastImage = 32854,
-    kCmdAutoCaptureStart = 32855,
-    kCmdAutoCaptureStop = 32856,
-    kCmdClearAll = 32847,
-    kCmdStampTool = 32857,
-    kCmdVideoRecorder = 32858,
-    kCmdPolygonTool = 32859,
-    kCmdWebSite = 32860,
-    kCmdCaptureRegionTool = 32864,
-    kCmdClearPresetArea = 32867,
-    kCmdExternalEditor = 32868,
-    kCmdShowResultBar = 32873,
-    kCmdRegionTool1 = 32875,
-    kCmdRegionTool2 = 32876,
-    kCmdSavePdf = 32877,
-    kCmdSaveJpeg = 32878,
-    kCmdRotate180 = 32883,
-    kCmdRegionTool3 = 32889,
-    kCmdRegionTool4 = 32890,
-    kCmdOpenFolder = 32896,
-    kCmdNew = 57600,
-    kCmdFileOpen = 57601,
-    kCmdSave = 57603,
-    kCmdSaveAs = 57604,
-    kCmdPrintSetup = 57606,
-    kCmdPrint = 57607,
-    kCmdPrintPreview = 57609,
-    kCmdSendMail = 57612,
-    kCmdUndo = 57643,
-    kCmdRedo = 57644,
-};
-
-// Work-area modes of the main frame.
-inline constexpr int kModeImage = 101;
-inline constexpr int kModeVideo = 154;
 
 // Everything the enable and check rules of the document's commands look at, gathered by the document.
 struct DocCommandState {

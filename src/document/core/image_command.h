@@ -9,21 +9,21 @@ namespace velloc {
 
 // The values the image commands take besides the image.
 struct ImageCommandParams {
-    float angle = 30.0f;   // 32791: degrees, clockwise positive
-    bool keepSize = true;  // 32791: keep width and height
-    long newWidth = 0;     // 32796
-    long newHeight = 0;    // 32796
+    float angle = 30.0f;   // kCmdRotateAngle: degrees, clockwise positive
+    bool keepSize = true;  // kCmdRotateAngle: keep width and height
+    long newWidth = 0;     // kCmdResize
+    long newHeight = 0;    // kCmdResize
 };
 
 // How an image command ended.
 enum class ImageCommandResult {
     kDone,
     kFailed,       // the operation failed; its reason is in the image's LastError()
-    kRotateThrew,  // the rotation by angle threw: the caller shows string 61801
+    kRotateThrew,  // the rotation by angle threw: the caller shows kMsgRotateFailed
     kUnknown,      // not an image command
 };
 
-// Runs image command id (32778..32791, 32796) on image in place. Called on the worker thread with the
+// Runs image command id (kCmdFlipLeftRight..kCmdRotateAngle, kCmdResize) on image in place. Called on the worker thread with the
 // worker's own copy of the document's image; touches nothing else.
 ImageCommandResult ApplyImageCommand(int id, RasterImage& image, const ImageCommandParams& params);
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "velloc_ids.h"
+
 class QWidget;
 
 namespace velloc {
@@ -12,7 +14,7 @@ namespace velloc {
 class DocFrame {
   public:
     virtual ~DocFrame() = default;
-    virtual int Mode() const = 0;  // 101 image view shown, 154 live video view shown
+    virtual WorkMode Mode() const = 0;
     virtual void SwitchMode() = 0;
     virtual void SetPaneText(int pane, const QString& text) = 0;
     virtual int PresetArea() const = 0;

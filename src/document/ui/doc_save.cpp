@@ -16,14 +16,9 @@
 #include "thumb_view.h"
 #include "ui_support.h"
 #include "velloc_doc.h"
+#include "velloc_ids.h"
 
 namespace velloc {
-namespace {
-
-constexpr int kMsgRefreshRunning = 61452;
-constexpr int kMsgNoImageToSend = 61449;
-
-}  // namespace
 
 bool CVellocDoc::SaveDocument(const QString& path) {
     bool ok = false;

@@ -7,6 +7,7 @@
 #include "image_dialogs.h"
 #include "ui_support.h"
 #include "velloc_doc.h"
+#include "velloc_ids.h"
 #include "velloc_view.h"
 #include "wait_dialog.h"
 
@@ -14,8 +15,6 @@ namespace velloc {
 namespace {
 
 constexpr int kMinimumCommandMs = 500;
-constexpr int kMsgRotateFailed = 61801;
-constexpr int kOperationFinished = 2025;
 
 }  // namespace
 
@@ -64,7 +63,7 @@ void CVellocDoc::OnCommandDone() {
         AskString(kMsgRotateFailed, MessageButtons::Ok, MessageIcon::Stop);
     ImageReplaced();
     UpdateStatusBar(11);
-    if (!PostAppEvent(kOperationFinished, static_cast<quint32>(id))) OnOperationFinished(id);
+    if (!PostAppEvent(kThreadOperationFinished, static_cast<quint32>(id))) OnOperationFinished(id);
     emit commandFinished(id);
 }
 

@@ -15,7 +15,7 @@ namespace {
 class MainFrameAdapter : public DocFrame {
   public:
     explicit MainFrameAdapter(CMainFrame* frame) : frame_(frame) {}
-    int Mode() const override { return frame_ ? frame_->Mode() : CMainFrame::kImageMode; }
+    WorkMode Mode() const override { return frame_ ? frame_->Mode() : kModeImage; }
     void SwitchMode() override {
         if (frame_) frame_->SwitchMode();
     }

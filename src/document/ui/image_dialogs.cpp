@@ -14,6 +14,7 @@
 #include "resource_set.h"
 #include "ui_support.h"
 #include "velloc_app.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
@@ -159,7 +160,7 @@ void CResizeDialog::accept() {
         newHeight_ = heightEdit_->text().toLong();
     }
     if (newWidth_ == 0 || newHeight_ == 0) {
-        AskString(61800, MessageButtons::Ok, MessageIcon::Stop);
+        AskString(kMsgSizeNotPositive, MessageButtons::Ok, MessageIcon::Stop);
         return;
     }
     QDialog::accept();

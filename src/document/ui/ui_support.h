@@ -27,7 +27,7 @@ std::u16string AppConfigPath();
 int AskString(int id, MessageButtons buttons, MessageIcon icon, const QString& tail = {});
 int ShowFixedText(const QString& text, MessageButtons buttons = MessageButtons::Ok,
                   MessageIcon icon = MessageIcon::Stop);
-// Posts thread event message (2025 ...) to the application; false when there is no application object.
+// Posts thread event message (ThreadMessage) to the application; false when there is no application object.
 bool PostAppEvent(int message, quint32 wParam);
 // Adds a path to the recently-used file list of the application, when there is one.
 void AddRecentFile(const QString& path);

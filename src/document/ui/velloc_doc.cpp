@@ -11,18 +11,12 @@
 #include "status_texts.h"
 #include "thumb_view.h"
 #include "ui_support.h"
+#include "velloc_ids.h"
 #include "velloc_view.h"
 #include "wait_dialog.h"
 #include "zoom_rules.h"
 
 namespace velloc {
-namespace {
-
-constexpr int kStrTitle = 128;
-constexpr int kMsgSaveChanges = 61460;
-constexpr int kStrCropHint = 61834;
-
-}  // namespace
 
 QImage ToQImage(const RasterImage& image) {
     if (!image.IsValid()) return {};
@@ -150,7 +144,7 @@ bool CVellocDoc::ShowImageFile(const QString& path) {
         image_.reset();
         ++loadGeneration_;
         undo_.Clear();
-        const QStringList fields = ResString(kStrTitle).split(QLatin1Char('\n'));
+        const QStringList fields = ResString(kStrDocumentTemplate).split(QLatin1Char('\n'));
         path_ = fields.value(1);
         ImageReplaced();
         UpdateStatusBar(11);

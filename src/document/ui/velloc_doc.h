@@ -90,7 +90,7 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     void ActualSize();
     void DoUndo();
     void DoRedo();
-    // Runs an image command (32778..32791, 32796) on the worker behind the wait dialog.
+    // Runs an image command (IsImageCommand) on the worker behind the wait dialog.
     void RunImageCommand(int id);
     // Changes made by the view's tools: push an undo copy, then replace the image.
     void ReplaceImage(std::unique_ptr<RasterImage> image);
@@ -119,7 +119,7 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     // Dialog hooks (tests replace them): the angle and resize dialogs. Return false on Cancel.
     std::function<bool(float& angle, bool& keepSize)> askAngle;
     std::function<bool(long width, long height, long& newWidth, long& newHeight)> askResize;
-    // Where command 32868 starts the image editor; returns false when none could be started.
+    // Where kCmdExternalEditor starts the image editor; returns false when none could be started.
     std::function<bool(const QString& path)> startEditor;
     // Region recognition: called by the image view for a press on the tracker with one of the four region
     // tools, with the tracker's rectangle in image coordinates. The recognition part installs it once on

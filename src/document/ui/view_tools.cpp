@@ -11,13 +11,13 @@
 #include "raster_image.h"
 #include "ui_support.h"
 #include "velloc_doc.h"
+#include "velloc_ids.h"
 #include "velloc_view.h"
 
 namespace velloc {
 namespace {
 
 constexpr int kHandCursor = 175;
-constexpr int kMsgPresetArea = 61818;
 
 }  // namespace
 
@@ -136,7 +136,7 @@ void CVellocView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     if (tool == kCmdCaptureRegionTool) {
-        const bool yes = AskString(kMsgPresetArea, MessageButtons::YesNo, MessageIcon::Question) == kIdYes;
+        const bool yes = AskString(kMsgUsePresetArea, MessageButtons::YesNo, MessageIcon::Question) == kIdYes;
         doc_.SetPresetCaptureArea(tracker_.Rect(), pressScroll_, yes);
         doc_.SetTool(0);
         tracker_.Clear();

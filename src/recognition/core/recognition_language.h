@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velloc_ids.h"
+
 namespace velloc {
 
 // The engine's recognition languages and the code page of each one's narrow text.
@@ -18,14 +20,11 @@ struct RecognitionLanguage {
 };
 
 inline constexpr RecognitionLanguage kRecognitionLanguages[] = {
-    {kLanguageChinese, 32875, 32870, 0},
-    {kLanguageEnglish, 32876, 32872, 1},
-    {kLanguageJapanese, 32889, 32887, 2},
-    {kLanguageWestern, 32890, 32888, 3},
+    {kLanguageChinese, kCmdRegionTool1, kCmdRecognizeChinese, 0},
+    {kLanguageEnglish, kCmdRegionTool2, kCmdRecognizeEnglish, 1},
+    {kLanguageJapanese, kCmdRegionTool3, kCmdRecognizeJapanese, 2},
+    {kLanguageWestern, kCmdRegionTool4, kCmdRecognizeWestern, 3},
 };
-
-// The language dialog's command; it asks for the language, then recognises the selected thumbnails.
-inline constexpr int kCommandRecognizeWithDialog = 32882;
 
 // The language of a command (interactive or batch), or null.
 const RecognitionLanguage* LanguageOfCommand(int command);

@@ -3,6 +3,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "thread_events.h"
+#include "velloc_ids.h"
 #include "velloc_app.h"
 #include "wait_dialog.h"
 
@@ -37,7 +38,7 @@ void BatchRecognitionRunner::OnDone() {
     dialog_ = nullptr;
     const ResultMap results = watcher_.result();
     emit finished(results);
-    if (CVellocApp::Instance()) CVellocApp::PostThreadEvent(ThreadEvent::kRecognitionFinished, 0, 0);
+    if (CVellocApp::Instance()) CVellocApp::PostThreadEvent(kThreadRecognitionFinished, 0, 0);
 }
 
 }  // namespace velloc

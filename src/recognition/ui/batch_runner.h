@@ -14,7 +14,7 @@ class Recognizer;
 
 // Runs one batch recognition on a worker thread behind the modal wait dialog. The worker gets the
 // recognizer and its own result map; the UI thread must not use the recognizer until `finished`, which is
-// emitted on the UI thread after the dialog closed, with the batch's texts by path. Thread event 2026 is
+// emitted on the UI thread after the dialog closed, with the batch's texts by path. Thread event kThreadRecognitionFinished is
 // posted to the application right after. A batch cannot be cancelled; closing the window waits for it.
 class BatchRecognitionRunner : public QObject {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "ui_support.h"
 #include "velloc_app.h"
 #include "velloc_doc.h"
+#include "velloc_ids.h"
 #include "velloc_view.h"
 
 namespace velloc {
@@ -53,7 +54,7 @@ void RecognitionController::Attach() {
             language.batchCommand, [this, code] { StartBatch(code); }, enabled);
     }
     doc_.Commands().Add(
-        kCommandRecognizeWithDialog,
+        kCmdRecognizeWithDialog,
         [this] {
             CLanguageDialog dialog(WindowOf(doc_));
             if (dialog.exec() == QDialog::Accepted) StartBatch(dialog.Language());
@@ -65,7 +66,7 @@ void RecognitionController::Attach() {
 
 QString RecognitionController::FailureText() const {
     CVellocApp* app = CVellocApp::Instance();
-    const QString text = app ? app->LoadString(61824) : QString();
+    const QString text = app ? app->LoadString(kMsgRecognitionFailed) : QString();
     return text.isEmpty() ? QStringLiteral("Recognition failed.") : text.left(2048);
 }
 

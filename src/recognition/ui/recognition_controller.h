@@ -11,8 +11,8 @@ namespace velloc {
 
 class CVellocDoc;
 
-// Recognition in the document: the batch commands (32870, 32872, 32887, 32888 and 32882 with the language
-// dialog) over the selected thumbnails, and the four region tools (32875, 32876, 32889, 32890), whose
+// Recognition in the document: the batch commands (kCmdRecognize*, kCmdRecognizeWithDialog with the
+// language dialog) over the selected thumbnails, and the four region tools (kCmdRegionTool1..4), whose
 // rectangle is recognised on a press and brought into the result view. Owns the document's recognizer;
 // a child of the document. UI thread only, apart from the batch worker, which has the recognizer to itself
 // while the wait dialog is up (the commands are disabled meanwhile).
