@@ -18,22 +18,26 @@ DocumentInterface* AppParts::CreateDocument(QObject* parent) {
 }
 
 QWidget* AppParts::CreateImageView(QWidget* parent) {
-    if (Get().imageView) return Get().imageView(parent);
+    if (Get().imageView)
+        if (QWidget* view = Get().imageView(parent)) return view;
     return new PlaceholderView(QStringLiteral("CVellocView"), QString(), parent);
 }
 
 QWidget* AppParts::CreateVideoView(QWidget* parent) {
-    if (Get().videoView) return Get().videoView(parent);
+    if (Get().videoView)
+        if (QWidget* view = Get().videoView(parent)) return view;
     return new PlaceholderVideoView(parent);
 }
 
 QWidget* AppParts::CreateThumbnailView(QWidget* parent) {
-    if (Get().thumbnailView) return Get().thumbnailView(parent);
+    if (Get().thumbnailView)
+        if (QWidget* view = Get().thumbnailView(parent)) return view;
     return new PlaceholderView(QStringLiteral("CThumbView"), QString(), parent);
 }
 
 QWidget* AppParts::CreateResultView(QWidget* parent) {
-    if (Get().resultView) return Get().resultView(parent);
+    if (Get().resultView)
+        if (QWidget* view = Get().resultView(parent)) return view;
     return new PlaceholderResultView(parent);
 }
 

@@ -42,8 +42,8 @@ class ResultPaneInterface {
     virtual QString ShownText() const { return {}; }
 };
 
-// Factories by which the program registers the real document and pane views. Kinds without a factory get
-// the shell's placeholders (same pane, object name and switching). Set before the main frame is created;
+// Factories by which the program registers the real document and pane views. Kinds without a factory (or
+// whose factory gives null) get the shell's placeholders (same pane, object name and switching). Set before the main frame is created;
 // UI thread only.
 //
 // A library that provides parts defines one of the Register*Parts functions below, which calls these

@@ -47,6 +47,7 @@ enum CommandId : int {
     kCmdToGray = 32789,
     kCmdThreshold = 32790,
     kCmdRotateAngle = 32791,
+    kCmdCaptureSettings = 32792,
     kCmdZoomOut = 32793,
     kCmdActualSize = 32795,
     kCmdResize = 32796,

@@ -1,6 +1,6 @@
-// The capture parts of the program: the live view in the work area, and the document's capture commands
-// that work in either mode (take a photograph from the image view switches to the live view, the capture
-// settings, the video recorder).
+// The capture parts of the program: the thumbnail strip on the document's file list, the live view in the
+// work area, and the document's capture commands that work in either mode (take a photograph from the
+// image view switches to the live view, the capture settings, the video recorder).
 #include <QPointer>
 
 #include "app_parts.h"
@@ -15,15 +15,18 @@
 #include "ui_support.h"
 #include "velloc_app.h"
 #include "velloc_doc.h"
+#include "velloc_ids.h"
 #include "video_host.h"
 #include "video_view.h"
 
 namespace velloc {
 namespace {
 
-constexpr int kModeImage = 101;
-constexpr int kModeVideo = 154;
-enum : int { kCmdToggle = 1000, kCmdSettings = 32792, kCmdTakePhoto = 32807, kCmdRecorder = 32858 };
+// The strip of this run, made by the thumbnail view factory.
+QPointer<CThumbView>& TheStrip() {
+    static QPointer<CThumbView> strip;
+    return strip;
+}
 
 // The live view's side of the document.
 class DocVideoHost : public VideoHost {
@@ -47,7 +50,7 @@ class DocVideoHost : public VideoHost {
         if (doc_) doc_->SetPageSize(heightMm, widthMm);
     }
     void PhotographSaved(const QString& path) override {
-        if (CThumbView* strip = doc_ ? doc_->Strip() : nullptr) strip->AddFile(path);
+        if (CThumbView* strip = TheStrip()) strip->AddFile(path);
     }
     void SetAutoCapture(bool on) override { autoCapture_ = on; }
     void LeaveLiveView() override {
@@ -76,7 +79,7 @@ void RunSettings(CVellocDoc* doc) {
     int thumbnailNum = 0;
     config->GetInt(capture_key::kThumbnailNum, thumbnailNum, cfg::kTakePhotosSet);
     if (thumbnailNum != dialog.OpeningThumbnailNum()) {
-        if (CThumbView* strip = doc->Strip()) {
+        if (CThumbView* strip = TheStrip()) {
             strip->SetThumbnailNum(thumbnailNum);
             strip->Refresh();
         }
@@ -97,6 +100,14 @@ void StartRecorder() {
 }  // namespace
 
 void RegisterCaptureParts() {
+    AppParts::SetThumbnailView([](QWidget* parent) -> QWidget* {
+        CVellocDoc* doc = Host().Document();
+        if (!doc) return nullptr;
+        auto* strip = new CThumbView(*doc, parent);
+        doc->SetStrip(strip);
+        TheStrip() = strip;
+        return strip;
+    });
     AppParts::SetVideoView([](QWidget* parent) -> QWidget* { return new CVideoView(Host(), parent); });
     AppParts::AddDocumentHook([](DocumentInterface* document) {
         auto* doc = qobject_cast<CVellocDoc*>(document);
@@ -107,9 +118,9 @@ void RegisterCaptureParts() {
         commands.Add(kCmdTakePhoto, [doc] {
             if (doc->Frame() && doc->Frame()->Mode() == kModeImage) doc->Frame()->SwitchMode();
         });
-        commands.Add(kCmdSettings, [doc] { RunSettings(doc); });
+        commands.Add(kCmdCaptureSettings, [doc] { RunSettings(doc); });
         commands.Add(
-            kCmdRecorder, [] { StartRecorder(); },
+            kCmdVideoRecorder, [] { StartRecorder(); },
             [doc] {
                 return CommandState{doc->Frame() && doc->Frame()->Mode() == kModeImage, false};
             });

@@ -10,6 +10,7 @@
 
 #include "app_parts.h"
 #include "thumb_render.h"
+#include "thumb_strip.h"
 
 namespace velloc {
 
@@ -20,42 +21,44 @@ class ThumbHost;
 // strip keeps the image slots and the items. UI thread only; the workers get copies of the paths and
 // hand finished thumbnails back through queued calls, which a generation number discards once the list
 // has changed.
-class CThumbView : public QListWidget, public ThumbnailPaneInterface {
+class CThumbView : public QListWidget, public ThumbnailPaneInterface, public ThumbStrip {
     Q_OBJECT
   public:
     CThumbView(ThumbHost& host, QWidget* parent = nullptr);
     ~CThumbView() override;
 
+    QObject* StripObject() override { return this; }
+
     // Appends one image and renders its thumbnail; the new item becomes current and selected.
-    void AddFile(const QString& path);
+    void AddFile(const QString& path) override;
     // Recomputes the cell size and rebuilds every item and thumbnail from the visible one outwards. Does
     // nothing with an empty list or a strip 20 pixels wide or less.
-    void Refresh();
+    void Refresh() override;
     void RefreshLayout() override { Refresh(); }
     // Stops the workers and waits for them.
     void StopRendering();
-    bool RefreshRunning() const { return refreshRunning_; }
+    bool RefreshRunning() const override { return refreshRunning_; }
 
     // Moves the selection (flags 256 back / 512 forward; index -1 = the first selected item).
     void Step(int flags, long index);
     bool OpenItem(long index);
-    QString PathOf(long index) const;
-    QString NextPath(bool move);
-    QString PreviousPath(bool move);
-    bool IsFirst() const;
-    bool IsLast() const;
-    void GoFirst();
-    void GoLast();
+    QString PathOf(long index) const override;
+    QString NextPath(bool move) override;
+    QString PreviousPath(bool move) override;
+    bool IsFirst() const override;
+    bool IsLast() const override;
+    void GoFirst() override;
+    void GoLast() override;
     // Asks kMsgDeleteFilesToo and deletes the selected items (Yes: the files too).
     void DeleteSelected();
     // The Delete key and kCmdDeleteSelected: remembers the first selected item, then deletes the
     // selection unless an image command runs (kMsgBusyWithCommand).
-    void DeleteKey();
-    void ClearAll();
+    void DeleteKey() override;
+    void ClearAll() override;
 
-    long CurrentIndex() const { return current_; }
-    long Count() const { return count(); }
-    std::vector<long> SelectedIndexes() const;  // ascending
+    long CurrentIndex() const override { return current_; }
+    long Count() const override { return count(); }
+    std::vector<long> SelectedIndexes() const override;  // ascending
     ThumbCell Cell() const { return cell_; }
     // The thumbnailNum the cell size is computed from (read from the configuration when 0).
     void SetThumbnailNum(int n) { thumbnailNum_ = n; }

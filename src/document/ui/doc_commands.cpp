@@ -6,7 +6,6 @@
 #include "doc_frame.h"
 #include "file_prompt.h"
 #include "file_types.h"
-#include "thumb_view.h"
 #include "velloc_doc.h"
 #include "velloc_view.h"
 
@@ -23,8 +22,8 @@ void CVellocDoc::BuildCommands() {
         s.currentTool = tool_;
         s.undoPosition = undo_.Position();
         s.redoAvailable = undo_.CanRedo();
-        s.stripAtFirst = strip_ ? strip_->IsFirst() : true;
-        s.stripAtLast = strip_ ? strip_->IsLast() : true;
+        s.stripAtFirst = Strip() ? Strip()->IsFirst() : true;
+        s.stripAtLast = Strip() ? Strip()->IsLast() : true;
         s.autoCapture = autoCapture_;
         s.pageHeight = pageHeight_;
         s.presetArea = frame_ && frame_->PresetArea() != 0;
@@ -62,25 +61,25 @@ void CVellocDoc::BuildCommands() {
     add(kCmdUndo, [this] { DoUndo(); });
     add(kCmdRedo, [this] { DoRedo(); });
     add(kCmdPreviousImage, [this] {
-        if (strip_) ShowImageFile(strip_->PreviousPath(true));
+        if (ThumbStrip* strip = Strip()) ShowImageFile(strip->PreviousPath(true));
     });
     add(kCmdNextImage, [this] {
-        if (strip_) ShowImageFile(strip_->NextPath(true));
+        if (ThumbStrip* strip = Strip()) ShowImageFile(strip->NextPath(true));
     });
     add(kCmdFirstImage, [this] {
-        if (strip_) strip_->GoFirst();
+        if (ThumbStrip* strip = Strip()) strip->GoFirst();
     });
     add(kCmdLastImage, [this] {
-        if (strip_) strip_->GoLast();
+        if (ThumbStrip* strip = Strip()) strip->GoLast();
     });
     // The strip's own commands, reachable from the menus whichever view is active.
-    auto stripRule = [this] { return CommandState{strip_ && strip_->Count() > 0 && !busy_, false}; };
+    auto stripRule = [this] { return CommandState{Strip() && Strip()->Count() > 0 && !busy_, false}; };
     commands_.Add(
-        kCmdDeleteSelected, [this] { strip_->DeleteKey(); }, stripRule);
+        kCmdDeleteSelected, [this] { Strip()->DeleteKey(); }, stripRule);
     commands_.Add(
-        kCmdClearAll, [this] { strip_->ClearAll(); }, stripRule);
+        kCmdClearAll, [this] { Strip()->ClearAll(); }, stripRule);
     commands_.Add(
-        kCmdRefreshStrip, [this] { strip_->Refresh(); }, stripRule);
+        kCmdRefreshStrip, [this] { Strip()->Refresh(); }, stripRule);
     add(kCmdClearPresetArea, [this] {
         if (frame_) frame_->SetPresetArea(0);
     });

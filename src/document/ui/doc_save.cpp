@@ -13,7 +13,6 @@
 #include "file_types.h"
 #include "image_format.h"
 #include "pdf_export.h"
-#include "thumb_view.h"
 #include "ui_support.h"
 #include "velloc_doc.h"
 #include "velloc_ids.h"
@@ -44,14 +43,15 @@ bool CVellocDoc::SaveDocument(const QString& path) {
 }
 
 bool CVellocDoc::ExportPdf(const QString& path) {
-    if (!strip_) return false;
-    if (strip_->RefreshRunning()) {
+    ThumbStrip* strip = Strip();
+    if (!strip) return false;
+    if (strip->RefreshRunning()) {
         AskString(kMsgRefreshRunning, MessageButtons::Ok, MessageIcon::Information);
         return false;
     }
     std::vector<std::string> images;
-    for (long index : strip_->SelectedIndexes())
-        images.push_back(strip_->PathOf(index).toStdString());
+    for (long index : strip->SelectedIndexes())
+        images.push_back(strip->PathOf(index).toStdString());
     if (images.empty()) {
         // Nothing selected is nothing written: say so instead of reporting a save.
         ShowFixedText(

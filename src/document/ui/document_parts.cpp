@@ -1,10 +1,10 @@
-// Registers the image document, the image view and the thumbnail strip with the application shell.
+// Registers the image document and the image view with the application shell. The thumbnail strip comes
+// with the capture parts (src/capture/ui/capture_parts.cpp).
 #include <QPointer>
 
 #include "app_parts.h"
 #include "doc_frame.h"
 #include "main_frame.h"
-#include "thumb_view.h"
 #include "velloc_doc.h"
 #include "velloc_view.h"
 
@@ -79,13 +79,6 @@ void RegisterDocumentParts() {
         auto* view = new CVellocView(*doc, parent);
         doc->SetView(view);
         return view;
-    });
-    AppParts::SetThumbnailView([](QWidget* parent) -> QWidget* {
-        CVellocDoc* doc = TheDocument();
-        if (!doc) return nullptr;
-        auto* strip = new CThumbView(*doc, parent);
-        doc->SetStrip(strip);
-        return strip;
     });
 }
 

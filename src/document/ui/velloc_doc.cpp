@@ -9,7 +9,6 @@
 #include "file_failure.h"
 #include "image_format.h"
 #include "status_texts.h"
-#include "thumb_view.h"
 #include "ui_support.h"
 #include "velloc_ids.h"
 #include "velloc_view.h"
@@ -60,16 +59,17 @@ void CVellocDoc::SetView(CVellocView* view) {
     view_ = view;
 }
 
-void CVellocDoc::SetStrip(CThumbView* strip) {
+void CVellocDoc::SetStrip(ThumbStrip* strip) {
     strip_ = strip;
+    stripObject_ = strip ? strip->StripObject() : nullptr;
 }
 
 CVellocView* CVellocDoc::View() const {
     return view_;
 }
 
-CThumbView* CVellocDoc::Strip() const {
-    return strip_;
+ThumbStrip* CVellocDoc::Strip() const {
+    return stripObject_ ? strip_ : nullptr;
 }
 
 bool CVellocDoc::ImageMode() const {
@@ -128,8 +128,8 @@ bool CVellocDoc::OpenDocumentFile(const QString& path) {
     path_ = path;
     display_ = std::make_unique<RasterImage>(*image_);
     saveType_.ReturnToImageFormat(image_->Format());
-    if (strip_)
-        strip_->AddFile(path);
+    if (ThumbStrip* strip = Strip())
+        strip->AddFile(path);
     else
         files_.Append(path.toStdU16String());
     AfterLoad();
@@ -197,8 +197,9 @@ void CVellocDoc::ThumbnailClicked(const QString& path) {
 void CVellocDoc::UpdateStatusBar(int level) {
     panes_[4] = QString::fromStdU16String(ZoomPaneText(zoom_));
     if (level == 11) {
-        const long current = strip_ ? strip_->CurrentIndex() : static_cast<long>(files_.Size()) - 1;
-        const long count = strip_ ? strip_->Count() : static_cast<long>(files_.Size());
+        ThumbStrip* strip = Strip();
+        const long current = strip ? strip->CurrentIndex() : static_cast<long>(files_.Size()) - 1;
+        const long count = strip ? strip->Count() : static_cast<long>(files_.Size());
         panes_[0] =
             QString::fromStdU16String(IndexPaneText(static_cast<int>(current), static_cast<int>(count)));
         panes_[1] = QString::fromStdU16String(NamePaneText(path_.toStdU16String()));

@@ -16,11 +16,11 @@
 #include "polygon_crop.h"
 #include "raster_image.h"
 #include "thumb_host.h"
+#include "thumb_strip.h"
 #include "undo_history.h"
 
 namespace velloc {
 
-class CThumbView;
 class CVellocView;
 class CWaitDialog;
 class DocFrame;
@@ -41,10 +41,10 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     // Wiring done once by the program (or a test): the frame, the image view and the strip.
     void SetFrame(DocFrame* frame) { frame_ = frame; }
     void SetView(CVellocView* view);
-    void SetStrip(CThumbView* strip);
+    void SetStrip(ThumbStrip* strip) override;
     DocFrame* Frame() const { return frame_; }
     CVellocView* View() const;
-    CThumbView* Strip() const;
+    ThumbStrip* Strip() const;
 
     // DocumentInterface
     CommandTable& Commands() override { return commands_; }
@@ -181,7 +181,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     DocFrame* frame_ = nullptr;
     std::unique_ptr<DocFrame> ownedFrame_;
     QPointer<CVellocView> view_;
-    QPointer<CThumbView> strip_;
+    ThumbStrip* strip_ = nullptr;
+    QPointer<QObject> stripObject_;  // strip_ is used only while this is alive
     CWaitDialog* wait_ = nullptr;
     QFutureWatcher<CommandResult>* watcher_ = nullptr;
 };

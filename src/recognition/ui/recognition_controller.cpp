@@ -10,7 +10,7 @@
 #include "message_sink.h"
 #include "recognition_failure.h"
 #include "recognition_language.h"
-#include "thumb_view.h"
+#include "thumb_strip.h"
 #include "ui_support.h"
 #include "velloc_app.h"
 #include "velloc_doc.h"
@@ -76,7 +76,7 @@ void RecognitionController::StartBatch(int language) {
     BatchRequest request;
     request.language = language;
     request.failureText = FailureText().toStdU16String();
-    if (CThumbView* strip = doc_.Strip())
+    if (ThumbStrip* strip = doc_.Strip())
         for (long index : strip->SelectedIndexes())
             request.paths.push_back(doc_.Files().PathOf(index));
     // Nothing selected (a command from outside the menus): no batch, no wait dialog, no 2026.
@@ -90,7 +90,7 @@ void RecognitionController::OnBatchFinished(const ResultMap& results) {
         doc_.Results().insert(QString::fromStdU16String(path), QString::fromStdU16String(text));
     // The text of the first selected thumbnail goes into the result view, which opens.
     QString text;
-    if (CThumbView* strip = doc_.Strip(); strip && !strip->SelectedIndexes().empty())
+    if (ThumbStrip* strip = doc_.Strip(); strip && !strip->SelectedIndexes().empty())
         text = doc_.Results().value(
             QString::fromStdU16String(doc_.Files().PathOf(strip->SelectedIndexes().front())));
     if (doc_.Frame()) doc_.Frame()->ShowResultText(text);

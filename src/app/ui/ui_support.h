@@ -13,7 +13,7 @@ namespace velloc {
 
 class ConfigFile;
 
-// Small bridges from the document's widgets to the application object, each working without one (tests,
+// Small bridges from the views to the application object, each working without one (tests,
 // tools): then strings are empty, cursors fall back to Qt's and the configuration is absent.
 QString ResString(int id);
 QCursor ResCursor(int id, Qt::CursorShape fallback);

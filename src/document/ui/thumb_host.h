@@ -5,11 +5,16 @@
 namespace velloc {
 
 class ImageFileList;
+class ThumbStrip;
 
-// What the thumbnail strip needs of the document. The document implements it; UI thread only.
+// What the thumbnail strip needs of the document. The document implements it; the strip (src/capture/ui)
+// builds on it. UI thread only.
 class ThumbHost {
   public:
     virtual ~ThumbHost() = default;
+    // The strip the document shows its files in (null: none). The strip's parts call this once they
+    // created the strip.
+    virtual void SetStrip(ThumbStrip* strip) = 0;
     // The document's list of image files: the strip uses it as its own entry list, so an index names the
     // same file in both.
     virtual ImageFileList& Files() = 0;
