@@ -210,7 +210,7 @@ TEST_F(Strip, SteppingSelectAllAndDraggingFiles) {
 
 TEST_F(Strip, ClickOpensTheImageAndShowsItsRememberedText) {
     AddFiles(3);
-    doc.Results()[dir.filePath("f0.png")] = QStringLiteral("recognised text");
+    doc.Results().Keep(dir.filePath("f0.png").toStdU16String(), u"recognised text");
     const QRect first = strip->visualItemRect(strip->item(0));
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
     EXPECT_EQ(doc.PathName(), dir.filePath("f0.png"));

@@ -33,24 +33,26 @@ namespace {
 
 TEST(RecognizeView, ShowsAndKeepsTextPerImagePath) {
     CRecognizeView view;
-    QMap<QString, QString> results{{"/a.jpg", "line one\r\nline two\r\n"}, {"/b.jpg", "B"}};
+    ResultTexts results;
+    results.Keep(u"/a.jpg", u"line one\r\nline two\r\n");
+    results.Keep(u"/b.jpg", u"B");
     view.ShowStored(results, "/a.jpg");
     EXPECT_EQ(view.toPlainText(), "line one\nline two\n");
     EXPECT_EQ(view.ResultText(), "line one\r\nline two\r\n");
     view.ShowStored(results, "/none.jpg");
     EXPECT_TRUE(view.toPlainText().isEmpty());
-    EXPECT_FALSE(results.contains("/none.jpg"));
+    EXPECT_FALSE(results.Has(u"/none.jpg"));
 
     // An edit is kept under the path; an emptied view removes the entry.
     view.ShowStored(results, "/a.jpg");
     view.moveCursor(QTextCursor::End);
     view.insertPlainText("added\n");
     view.KeepText(results, "/a.jpg");
-    EXPECT_EQ(results.value("/a.jpg"), "line one\r\nline two\r\nadded\r\n");
+    EXPECT_EQ(results.Text(u"/a.jpg"), u"line one\r\nline two\r\nadded\r\n");
     view.clear();
     view.KeepText(results, "/b.jpg");
-    EXPECT_FALSE(results.contains("/b.jpg"));
-    EXPECT_EQ(results.size(), 1);
+    EXPECT_FALSE(results.Has(u"/b.jpg"));
+    EXPECT_EQ(results.Size(), 1u);
 }
 
 TEST(RecognizeView, UsesElevenAndAHalfPointsOfAFontWithChineseCharacters) {

@@ -72,6 +72,10 @@ ThumbStrip* CVellocDoc::Strip() const {
     return stripObject_ ? strip_ : nullptr;
 }
 
+QString CVellocDoc::ResultFor(const QString& path) const {
+    return QString::fromStdU16String(results_.Text(path.toStdU16String()));
+}
+
 bool CVellocDoc::ImageMode() const {
     return !frame_ || frame_->Mode() == kModeImage;
 }
@@ -134,7 +138,7 @@ bool CVellocDoc::OpenDocumentFile(const QString& path) {
         files_.Append(path.toStdU16String());
     AfterLoad();
     UpdateStatusBar(11);
-    if (frame_) frame_->ShowResultText(results_.value(path));
+    if (frame_) frame_->ShowResultText(ResultFor(path));
     return true;
 }
 
@@ -165,17 +169,14 @@ bool CVellocDoc::ShowImageFile(const QString& path) {
     saveType_.ReturnToImageFormat(image_->Format());
     AfterLoad();
     UpdateStatusBar(11);
-    if (frame_) frame_->ShowResultText(results_.value(path));
+    if (frame_) frame_->ShowResultText(ResultFor(path));
     return true;
 }
 
 bool CVellocDoc::SaveModified() {
     if (frame_ && !path_.isEmpty()) {
-        const QString text = frame_->ResultText();
-        if (text.isEmpty())
-            results_.remove(path_);  // an emptied result view forgets the image's text
-        else
-            results_[path_] = text;
+        // An emptied result view forgets the image's text.
+        results_.Keep(path_.toStdU16String(), frame_->ResultText().toStdU16String());
     }
     if (undo_.Position() > 0) {
         const int answer = AskString(kMsgSaveChanges, MessageButtons::YesNo, MessageIcon::Question,
@@ -191,7 +192,7 @@ QString CVellocDoc::Title() const {
 }
 
 void CVellocDoc::ThumbnailClicked(const QString& path) {
-    if (frame_) frame_->ShowResultText(results_.value(path));
+    if (frame_) frame_->ShowResultText(ResultFor(path));
 }
 
 void CVellocDoc::UpdateStatusBar(int level) {

@@ -2,19 +2,20 @@
 
 #include <QFutureWatcher>
 #include <QImage>
-#include <QMap>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <functional>
 #include <memory>
 
+#include "doc_recognition_host.h"
 #include "document_interface.h"
 #include "file_types.h"
 #include "image_command.h"
 #include "image_file_list.h"
 #include "polygon_crop.h"
 #include "raster_image.h"
+#include "result_texts.h"
 #include "thumb_host.h"
 #include "thumb_strip.h"
 #include "undo_history.h"
@@ -59,8 +60,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     ImageFileList& Files() override { return files_; }
     bool ShowImageFile(const QString& path) override;
     bool BusyWithCommand() const override { return busy_; }
-    void ForgetResult(const QString& path) override { results_.remove(path); }
-    void ClearResults() override { results_.clear(); }
+    void ForgetResult(const QString& path) override { results_.Forget(path.toStdU16String()); }
+    void ClearResults() override { results_.Clear(); }
     void ThumbnailClicked(const QString& path) override;
     void RouteCommand(int id) override { commands_.Execute(id); }
     void StripChanged() override { UpdateStatusBar(11); }
@@ -74,7 +75,9 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     bool Busy() const { return busy_; }
     const UndoHistory& Undo() const { return undo_; }
     CropPolygon& Polygon() { return polygon_; }
-    QMap<QString, QString>& Results() { return results_; }
+    // The recognised texts by image path, and the document as recognition sees it.
+    ResultTexts& Results() { return results_; }
+    DocRecognitionHost& Recognition() { return recognition_; }
     SaveTypeState& SaveType() { return saveType_; }
 
     // Tools: a toggling tool chosen while current becomes 0; leaving a tool runs its leave actions
@@ -121,10 +124,6 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     std::function<bool(long width, long height, long& newWidth, long& newHeight)> askResize;
     // Where kCmdExternalEditor starts the image editor; returns false when none could be started.
     std::function<bool(const QString& path)> startEditor;
-    // Region recognition: called by the image view for a press on the tracker with one of the four region
-    // tools, with the tracker's rectangle in image coordinates. The recognition part installs it once on
-    // the document, so that every image view (also one made again) reaches it.
-    std::function<void(int tool, const QRect& imageRect)> recognizeRegion;
 
   signals:
     void imageChanged();
@@ -149,6 +148,7 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     void NewDocument();
     bool SaveWithPrompt(int type);
     bool ImageMode() const;
+    QString ResultFor(const QString& path) const;
     bool ImageExceedsView() const;
     QWidget* DialogParent() const;
 
@@ -169,7 +169,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     ImageCommandParams params_;
     bool autoCapture_ = false;
     ImageFileList files_;
-    QMap<QString, QString> results_;
+    ResultTexts results_;
+    DocRecognitionHost recognition_{*this};
     int pageHeight_ = 0, pageWidth_ = 0;
     QRect presetArea_;
     QPoint presetScroll_;

@@ -38,10 +38,10 @@ void CVellocView::mousePressEvent(QMouseEvent* event) {
             tracker_.BeginDrag(RectTracker::kOutside, p);
         } else if (tool == kCmdCropTool || tool == kCmdCaptureRegionTool) {
             tracker_.BeginDrag(hit, p);
-        } else if (doc_.recognizeRegion) {
+        } else {
             const QPoint tl = ToImage(QPoint(tracker_.Left(), tracker_.Top()));
             const QPoint br = ToImage(QPoint(tracker_.Right(), tracker_.Bottom()));
-            doc_.recognizeRegion(tool, QRect(tl, br - QPoint(1, 1)));
+            doc_.Recognition().RegionPressed(tool, QRect(tl, br - QPoint(1, 1)));
         }
         viewport()->update();
     } else if (tool == kCmdPolygonTool) {

@@ -2,20 +2,18 @@
 
 #include "app_parts.h"
 #include "code_page.h"
-#include "command_rules.h"
+#include "command_table.h"
 #include "config_file.h"
-#include "doc_frame.h"
+#include "document_interface.h"
 #include "file_utils.h"
 #include "language_dialog.h"
 #include "message_sink.h"
 #include "recognition_failure.h"
+#include "recognition_host.h"
 #include "recognition_language.h"
-#include "thumb_strip.h"
 #include "ui_support.h"
 #include "velloc_app.h"
-#include "velloc_doc.h"
 #include "velloc_ids.h"
-#include "velloc_view.h"
 
 namespace velloc {
 namespace {
@@ -26,42 +24,31 @@ const ConfigFile& ConfigOrEmpty() {
     return config ? *config : empty;
 }
 
-QWidget* WindowOf(CVellocDoc& doc) {
-    return doc.Frame() ? doc.Frame()->Window() : nullptr;
-}
-
 }  // namespace
 
-RecognitionController::RecognitionController(CVellocDoc& doc)
-    : QObject(&doc),
-      doc_(doc),
-      recognizer_(ConfigOrEmpty(), ProgramFolder()),
-      runner_(recognizer_, nullptr, this) {
+RecognitionController::RecognitionController(RecognitionHost& host, QObject* parent)
+    : QObject(parent), host_(host), recognizer_(ConfigOrEmpty(), ProgramFolder()), runner_(recognizer_, nullptr, this) {
     connect(&runner_, &BatchRecognitionRunner::finished, this, &RecognitionController::OnBatchFinished);
 }
 
 void RecognitionController::Attach() {
     // Image mode, no batch running, and thumbnails selected.
     const auto enabled = [this] {
-        const bool imageMode = !doc_.Frame() || doc_.Frame()->Mode() == kModeImage;
-        return CommandState{
-            imageMode && !runner_.Running() && doc_.Strip() && !doc_.Strip()->SelectedIndexes().empty(),
-            false};
+        return CommandState{host_.ImageMode() && !runner_.Running() && !host_.SelectedPaths().empty(), false};
     };
     for (const RecognitionLanguage& language : kRecognitionLanguages) {
         const int code = language.code;
-        doc_.Commands().Add(
+        host_.Commands().Add(
             language.batchCommand, [this, code] { StartBatch(code); }, enabled);
     }
-    doc_.Commands().Add(
+    host_.Commands().Add(
         kCmdRecognizeWithDialog,
         [this] {
-            CLanguageDialog dialog(WindowOf(doc_));
+            CLanguageDialog dialog(host_.DialogParent());
             if (dialog.exec() == QDialog::Accepted) StartBatch(dialog.Language());
         },
         enabled);
-    connect(&doc_, &CVellocDoc::toolChanged, this, &RecognitionController::OnToolChanged);
-    doc_.recognizeRegion = [this](int, const QRect& rect) { RecognizeRegion(rect); };
+    host_.SetRegionHandler([this](int tool, const QRect& rect) { RecognizeRegion(tool, rect); });
 }
 
 QString RecognitionController::FailureText() const {
@@ -76,38 +63,30 @@ void RecognitionController::StartBatch(int language) {
     BatchRequest request;
     request.language = language;
     request.failureText = FailureText().toStdU16String();
-    if (ThumbStrip* strip = doc_.Strip())
-        for (long index : strip->SelectedIndexes())
-            request.paths.push_back(doc_.Files().PathOf(index));
+    request.paths = host_.SelectedPaths();
     // Nothing selected (a command from outside the menus): no batch, no wait dialog, no 2026.
     if (request.paths.empty()) return;
-    runner_.SetDialogParent(WindowOf(doc_));
+    runner_.SetDialogParent(host_.DialogParent());
     runner_.Start(std::move(request), 0);
 }
 
 void RecognitionController::OnBatchFinished(const ResultMap& results) {
     for (const auto& [path, text] : results)
-        doc_.Results().insert(QString::fromStdU16String(path), QString::fromStdU16String(text));
+        host_.KeepResult(path, text);
     // The text of the first selected thumbnail goes into the result view, which opens.
-    QString text;
-    if (ThumbStrip* strip = doc_.Strip(); strip && !strip->SelectedIndexes().empty())
-        text = doc_.Results().value(
-            QString::fromStdU16String(doc_.Files().PathOf(strip->SelectedIndexes().front())));
-    if (doc_.Frame()) doc_.Frame()->ShowResultText(text);
+    const std::vector<std::u16string> selected = host_.SelectedPaths();
+    const std::u16string text = selected.empty() ? std::u16string() : host_.ResultFor(selected.front());
+    host_.ShowResultText(QString::fromStdU16String(text));
 }
 
-void RecognitionController::OnToolChanged(int, int newTool) {
-    const RecognitionLanguage* language = LanguageOfCommand(newTool);
-    if (!language || !IsRegionTool(newTool)) return;
+void RecognitionController::RecognizeRegion(int tool, const QRect& imageRect) {
+    const RecognitionLanguage* language = LanguageOfCommand(tool);
+    if (!language || runner_.Running() || !host_.Image()) return;
     language_ = language->code;
     recognizer_.SetLanguage(language_);
-}
-
-void RecognitionController::RecognizeRegion(const QRect& imageRect) {
-    if (runner_.Running() || !doc_.Image()) return;
     const QString failure = FailureText();
-    recognizer_.SetImagePath(doc_.PathName().toStdU16String());
-    RasterImage copy(*doc_.Image());
+    recognizer_.SetImagePath(host_.ImagePath().toStdU16String());
+    RasterImage copy(*host_.Image());
     std::u16string text;
     const PixelRect rect{imageRect.left(), imageRect.top(), imageRect.right() + 1, imageRect.bottom() + 1};
     if (!recognizer_.Start(language_) || !recognizer_.RecognizeRect(copy, rect, text)) {
@@ -119,13 +98,13 @@ void RecognitionController::RecognizeRegion(const QRect& imageRect) {
         return;
     }
     // The text goes in front of what the result view shows, as a drop at its start would put it.
-    if (DocFrame* frame = doc_.Frame())
-        frame->ShowResultText(QString::fromStdU16String(text) + frame->ResultText());
+    host_.ShowResultText(QString::fromStdU16String(text) + host_.ResultViewText());
 }
 
 void AttachRecognitionToDocuments() {
     AppParts::AddDocumentHook([](DocumentInterface* document) {
-        if (auto* doc = dynamic_cast<CVellocDoc*>(document)) (new RecognitionController(*doc))->Attach();
+        if (RecognitionHost* host = RecognitionHostOf(document))
+            (new RecognitionController(*host, document))->Attach();
     });
 }
 

@@ -35,16 +35,12 @@ QString CRecognizeView::ResultText() const {
     return text;
 }
 
-void CRecognizeView::ShowStored(const QMap<QString, QString>& results, const QString& path) {
-    SetResultText(results.value(path));
+void CRecognizeView::ShowStored(const ResultTexts& results, const QString& path) {
+    SetResultText(QString::fromStdU16String(results.Text(path.toStdU16String())));
 }
 
-void CRecognizeView::KeepText(QMap<QString, QString>& results, const QString& path) const {
-    const QString text = ResultText();
-    if (text.isEmpty())
-        results.remove(path);
-    else
-        results.insert(path, text);
+void CRecognizeView::KeepText(ResultTexts& results, const QString& path) const {
+    results.Keep(path.toStdU16String(), ResultText().toStdU16String());
 }
 
 }  // namespace velloc

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMap>
 #include <QPlainTextEdit>
 #include <QString>
 
 #include "app_parts.h"
+#include "result_texts.h"
 
 namespace velloc {
 
@@ -22,9 +22,9 @@ class CRecognizeView : public QPlainTextEdit, public ResultPaneInterface {
     QString ResultText() const;
     QString ShownText() const override { return ResultText(); }
     // Shows the text stored for an image path, or nothing when none is stored.
-    void ShowStored(const QMap<QString, QString>& results, const QString& path);
-    // Keeps the shown (possibly edited) text under the image path; an empty text removes the entry.
-    void KeepText(QMap<QString, QString>& results, const QString& path) const;
+    void ShowStored(const ResultTexts& results, const QString& path);
+    // Keeps the shown (possibly edited) text under the image path (ResultTexts::Keep).
+    void KeepText(ResultTexts& results, const QString& path) const;
 
     // The view's font: "宋体" at 11.5 points, falling back to an installed font with Chinese characters.
     static QFont ResultFont();

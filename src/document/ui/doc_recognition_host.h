@@ -1,0 +1,36 @@
+#pragma once
+
+#include "recognition_host.h"
+
+namespace velloc {
+
+class CVellocDoc;
+
+// The document as recognition sees it. Owned by the document; UI thread only.
+class DocRecognitionHost : public RecognitionHost {
+  public:
+    explicit DocRecognitionHost(CVellocDoc& doc) : doc_(doc) {}
+
+    CommandTable& Commands() override;
+    bool ImageMode() const override;
+    QWidget* DialogParent() const override;
+    std::vector<std::u16string> SelectedPaths() const override;
+    const RasterImage* Image() const override;
+    QString ImagePath() const override;
+    void KeepResult(const std::u16string& path, const std::u16string& text) override;
+    std::u16string ResultFor(const std::u16string& path) const override;
+    QString ResultViewText() const override;
+    void ShowResultText(const QString& text) override;
+    void SetRegionHandler(RegionHandler handler) override { regionHandler_ = std::move(handler); }
+
+    // The image view calls this for a press with a region tool.
+    void RegionPressed(int tool, const QRect& imageRect) const {
+        if (regionHandler_) regionHandler_(tool, imageRect);
+    }
+
+  private:
+    CVellocDoc& doc_;
+    RegionHandler regionHandler_;
+};
+
+}  // namespace velloc

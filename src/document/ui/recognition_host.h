@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace velloc {
+
+class CommandTable;
+class DocumentInterface;
+class RasterImage;
+
+// What recognition needs of the document: a place for its commands, the selected thumbnails, the current
+// image, the recognised texts and the result view, and the presses of the region tools. The document
+// implements it; recognition (src/recognition/ui) builds on it and never sees the document's views. UI
+// thread only.
+class RecognitionHost {
+  public:
+    virtual ~RecognitionHost() = default;
+
+    // The document's command table (recognition adds its batch commands).
+    virtual CommandTable& Commands() = 0;
+    // True while the work area shows the image view (the batch commands work only there).
+    virtual bool ImageMode() const = 0;
+    // The window dialogs are modal to; may be null.
+    virtual QWidget* DialogParent() const = 0;
+    // The full paths of the strip's selected thumbnails, in list order.
+    virtual std::vector<std::u16string> SelectedPaths() const = 0;
+    // The image on show and its path; null / empty without one.
+    virtual const RasterImage* Image() const = 0;
+    virtual QString ImagePath() const = 0;
+
+    // The recognised texts by image path (ResultTexts' rule: an empty text removes the entry).
+    virtual void KeepResult(const std::u16string& path, const std::u16string& text) = 0;
+    virtual std::u16string ResultFor(const std::u16string& path) const = 0;
+    // The result view's text, and showing a text in it (which opens the result row when not empty).
+    virtual QString ResultViewText() const = 0;
+    virtual void ShowResultText(const QString& text) = 0;
+
+    // Called for a press with one of the region tools (kCmdRegionTool1..4), with the tool and the
+    // tracker's rectangle in image coordinates. One handler; a new one replaces the old.
+    using RegionHandler = std::function<void(int tool, const QRect& imageRect)>;
+    virtual void SetRegionHandler(RegionHandler handler) = 0;
+};
+
+// The recognition host of a document the shell created, or null when the document has none.
+RecognitionHost* RecognitionHostOf(DocumentInterface* document);
+
+}  // namespace velloc
