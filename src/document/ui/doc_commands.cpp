@@ -15,7 +15,7 @@ void CVellocDoc::BuildCommands() {
     auto state = [this] {
         DocCommandState s;
         s.hasImage = HasImage();
-        s.busy = busy_;
+        s.busy = Busy();
         s.imageMode = ImageMode();
         s.zoom = zoom_;
         s.imageExceedsView = ImageExceedsView();
@@ -24,8 +24,6 @@ void CVellocDoc::BuildCommands() {
         s.redoAvailable = undo_.CanRedo();
         s.stripAtFirst = Strip() ? Strip()->IsFirst() : true;
         s.stripAtLast = Strip() ? Strip()->IsLast() : true;
-        s.autoCapture = autoCapture_;
-        s.pageHeight = pageHeight_;
         s.presetArea = frame_ && frame_->PresetArea() != 0;
         s.resultPresent = false;
         return s;
@@ -73,7 +71,7 @@ void CVellocDoc::BuildCommands() {
         if (ThumbStrip* strip = Strip()) strip->GoLast();
     });
     // The strip's own commands, reachable from the menus whichever view is active.
-    auto stripRule = [this] { return CommandState{Strip() && Strip()->Count() > 0 && !busy_, false}; };
+    auto stripRule = [this] { return CommandState{Strip() && Strip()->Count() > 0 && !Busy(), false}; };
     commands_.Add(
         kCmdDeleteSelected, [this] { Strip()->DeleteKey(); }, stripRule);
     commands_.Add(

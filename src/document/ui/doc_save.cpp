@@ -95,7 +95,7 @@ bool CVellocDoc::DoSave(const QString& pathIn, bool replace) {
     if (replace) {
         path_ = path;
         AddRecentFile(path);
-        UpdateStatusBar(11);
+        UpdateStatusBar(StatusPanes::kAll);
     }
     undo_.Clear();
     return true;

@@ -58,7 +58,7 @@ class ProgramDoc : public CVellocDoc {
     void OnFrameCreated(CMainFrame* frame) override {
         adapter_ = std::make_unique<MainFrameAdapter>(frame);
         SetFrame(adapter_.get());
-        UpdateStatusBar(11);
+        UpdateStatusBar(StatusPanes::kAll);
     }
 
   private:

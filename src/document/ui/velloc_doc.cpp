@@ -12,7 +12,7 @@
 #include "ui_support.h"
 #include "velloc_ids.h"
 #include "velloc_view.h"
-#include "wait_dialog.h"
+#include "image_command_runner.h"
 #include "zoom_rules.h"
 
 namespace velloc {
@@ -45,14 +45,16 @@ QImage ToQImage(const RasterImage& image) {
     return out;
 }
 
-CVellocDoc::CVellocDoc(QObject* parent) : DocumentInterface(parent) {
-    watcher_ = new QFutureWatcher<CommandResult>(this);
-    connect(watcher_, &QFutureWatcherBase::finished, this, &CVellocDoc::OnCommandDone);
+CVellocDoc::CVellocDoc(QObject* parent) : DocumentInterface(parent), runner_(new ImageCommandRunner(this)) {
+    connect(runner_, &ImageCommandRunner::finished, this, &CVellocDoc::OnCommandDone);
     BuildCommands();
 }
 
-CVellocDoc::~CVellocDoc() {
-    if (watcher_->isRunning()) watcher_->waitForFinished();
+// The runner, a child, waits for its worker when it goes.
+CVellocDoc::~CVellocDoc() = default;
+
+bool CVellocDoc::Busy() const {
+    return runner_->Running();
 }
 
 void CVellocDoc::SetView(CVellocView* view) {
@@ -130,14 +132,13 @@ bool CVellocDoc::OpenDocumentFile(const QString& path) {
     image_ = std::move(image);
     undo_.Clear();
     path_ = path;
-    display_ = std::make_unique<RasterImage>(*image_);
     saveType_.ReturnToImageFormat(image_->Format());
     if (ThumbStrip* strip = Strip())
         strip->AddFile(path);
     else
         files_.Append(path.toStdU16String());
     AfterLoad();
-    UpdateStatusBar(11);
+    UpdateStatusBar(StatusPanes::kAll);
     if (frame_) frame_->ShowResultText(ResultFor(path));
     return true;
 }
@@ -151,7 +152,7 @@ bool CVellocDoc::ShowImageFile(const QString& path) {
         const QStringList fields = ResString(kStrDocumentTemplate).split(QLatin1Char('\n'));
         path_ = fields.value(1);
         ImageReplaced();
-        UpdateStatusBar(11);
+        UpdateStatusBar(StatusPanes::kAll);
         return true;
     }
     const uint32_t format = FormatByDocumentRule(path.toStdU16String());
@@ -165,10 +166,9 @@ bool CVellocDoc::ShowImageFile(const QString& path) {
     if (frame_ && frame_->Mode() != kModeImage) frame_->SwitchMode();
     path_ = path;
     AddRecentFile(path);
-    display_ = std::make_unique<RasterImage>(*image_);
     saveType_.ReturnToImageFormat(image_->Format());
     AfterLoad();
-    UpdateStatusBar(11);
+    UpdateStatusBar(StatusPanes::kAll);
     if (frame_) frame_->ShowResultText(ResultFor(path));
     return true;
 }
@@ -195,9 +195,9 @@ void CVellocDoc::ThumbnailClicked(const QString& path) {
     if (frame_) frame_->ShowResultText(ResultFor(path));
 }
 
-void CVellocDoc::UpdateStatusBar(int level) {
+void CVellocDoc::UpdateStatusBar(StatusPanes panes) {
     panes_[4] = QString::fromStdU16String(ZoomPaneText(zoom_));
-    if (level == 11) {
+    if (panes == StatusPanes::kAll) {
         ThumbStrip* strip = Strip();
         const long current = strip ? strip->CurrentIndex() : static_cast<long>(files_.Size()) - 1;
         const long count = strip ? strip->Count() : static_cast<long>(files_.Size());
@@ -214,7 +214,7 @@ void CVellocDoc::UpdateStatusBar(int level) {
         }
     }
     if (!frame_) return;
-    if (level == 11)
+    if (panes == StatusPanes::kAll)
         for (int pane = 0; pane < 4; ++pane)
             frame_->SetPaneText(pane, panes_[pane]);
     frame_->SetPaneText(4, panes_[4]);
@@ -249,48 +249,48 @@ void CVellocDoc::FitToView() {
     const QSize client = view_->ClientSize();
     zoom_ = FitZoomOnOpen(image_->Width(), image_->Height(), client.width(), client.height());
     emit zoomChanged();
-    UpdateStatusBar(12);
+    UpdateStatusBar(StatusPanes::kZoom);
 }
 
 void CVellocDoc::ZoomIn() {
     if (!CanZoomIn(zoom_)) return;
     zoom_ = ZoomInStep(zoom_);
     emit zoomChanged();
-    UpdateStatusBar(12);
+    UpdateStatusBar(StatusPanes::kZoom);
 }
 
 void CVellocDoc::ZoomOut() {
     if (!CanZoomOut(zoom_)) return;
     zoom_ = ZoomOutStep(zoom_);
     emit zoomChanged();
-    UpdateStatusBar(12);
+    UpdateStatusBar(StatusPanes::kZoom);
 }
 
 void CVellocDoc::ActualSize() {
     zoom_ = 1.0f;
     emit zoomChanged();
-    UpdateStatusBar(12);
+    UpdateStatusBar(StatusPanes::kZoom);
 }
 
 void CVellocDoc::DoUndo() {
     polygon_.Clear();
     if (!undo_.Undo(image_)) return;
     ImageReplaced();
-    UpdateStatusBar(11);
+    UpdateStatusBar(StatusPanes::kAll);
 }
 
 void CVellocDoc::DoRedo() {
     polygon_.Clear();
     if (!undo_.Redo(image_)) return;
     ImageReplaced();
-    UpdateStatusBar(11);
+    UpdateStatusBar(StatusPanes::kAll);
 }
 
 void CVellocDoc::ReplaceImage(std::unique_ptr<RasterImage> image) {
     undo_.Push(image_.get());
     image_ = std::move(image);
     ImageReplaced();
-    UpdateStatusBar(11);
+    UpdateStatusBar(StatusPanes::kAll);
 }
 
 bool CVellocDoc::CropImage(long left, long top, long right, long bottom) {
