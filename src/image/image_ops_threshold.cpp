@@ -9,6 +9,7 @@
 
 #include "image_ops_threshold_finder.h"
 #include "image_ops_util.h"
+#include "pixel_rows.h"
 
 namespace velloc {
 namespace {
@@ -81,26 +82,11 @@ void PackRowBlended(const uint8_t* __restrict values, const uint16_t* __restrict
     PackBits(scratch, bits, width);
 }
 
-// Adds the pixels of a box of rows (bottom-up) to a histogram, four partial counts at a time.
+// Adds the pixels of a box of rows (bottom-up) to a histogram.
 void AddBoxToHistogram(const RasterImage& img, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1,
                        uint32_t histogram[256]) {
-    uint32_t part[4][256];
-    std::memset(part, 0, sizeof part);
-    for (uint32_t y = y0; y < y1; ++y) {
-        const uint8_t* v = img.Row(y) + x0;
-        const uint32_t n = x1 - x0;
-        uint32_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            ++part[0][v[i]];
-            ++part[1][v[i + 1]];
-            ++part[2][v[i + 2]];
-            ++part[3][v[i + 3]];
-        }
-        for (; i < n; ++i)
-            ++part[0][v[i]];
-    }
-    for (int k = 0; k < 256; ++k)
-        histogram[k] += part[0][k] + part[1][k] + part[2][k] + part[3][k];
+    if (y1 <= y0 || x1 <= x0) return;
+    AddRowsToHistogram(histogram, img.Row(y0) + x0, x1 - x0, y1 - y0, img.Stride());
 }
 
 // Bilinear taps of a grid of `cells` cells of `size` pixels at each pixel index below `length`: the cell

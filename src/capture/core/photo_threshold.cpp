@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "pixel_rows.h"
+
 namespace velloc {
 namespace {
 
@@ -73,23 +75,7 @@ int PhotoThreshold(const GrayHistogram& histogram) {
 
 void AddToHistogram(GrayHistogram& histogram, const uint8_t* rows, uint32_t width, uint32_t height,
                     uint32_t stride) {
-    // Four partial histograms let consecutive equal values (the common case in photographs) update
-    // different counters instead of waiting on one.
-    std::array<GrayHistogram, 4> parts{};
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* p = rows + static_cast<std::size_t>(y) * stride;
-        uint32_t x = 0;
-        for (; x + 4 <= width; x += 4) {
-            ++parts[0][p[x]];
-            ++parts[1][p[x + 1]];
-            ++parts[2][p[x + 2]];
-            ++parts[3][p[x + 3]];
-        }
-        for (; x < width; ++x)
-            ++parts[0][p[x]];
-    }
-    for (int k = 0; k < 256; ++k)
-        histogram[k] += parts[0][k] + parts[1][k] + parts[2][k] + parts[3][k];
+    AddRowsToHistogram(histogram.data(), rows, width, height, stride);
 }
 
 }  // namespace velloc

@@ -3,36 +3,17 @@
 #include <algorithm>
 
 #include "image_format.h"
+#include "pixel_rows.h"
 
 namespace velloc {
 namespace {
 
 // The image's colours as top-down RGB rows.
 std::vector<uint8_t> TopDownRgb(const RasterImage& image) {
-    const uint32_t w = image.Width(), h = image.Height(), bpp = image.Bpp();
+    const uint32_t w = image.Width(), h = image.Height();
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 3);
-    const PaletteEntry* pal = image.Palette();
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* src = image.Row(h - 1 - y);
-        uint8_t* dst = out.data() + static_cast<size_t>(y) * w * 3;
-        for (uint32_t x = 0; x < w; ++x, dst += 3) {
-            if (bpp == 24) {
-                dst[0] = src[x * 3 + 2], dst[1] = src[x * 3 + 1], dst[2] = src[x * 3];
-                continue;
-            }
-            uint32_t index = 0;
-            if (bpp == 8)
-                index = src[x];
-            else if (bpp == 4)
-                index = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
-            else
-                index = (src[x >> 3] >> (7 - (x & 7))) & 1;
-            if (pal && index < image.NumColors())
-                dst[0] = pal[index].red, dst[1] = pal[index].green, dst[2] = pal[index].blue;
-            else
-                dst[0] = dst[1] = dst[2] = 0;
-        }
-    }
+    for (uint32_t y = 0; y < h; ++y)
+        TopDownRgbRow(image, y, out.data() + static_cast<size_t>(y) * w * 3);
     return out;
 }
 

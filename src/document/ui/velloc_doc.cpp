@@ -8,6 +8,7 @@
 #include "doc_frame.h"
 #include "file_failure.h"
 #include "image_format.h"
+#include "pixel_rows.h"
 #include "status_texts.h"
 #include "ui_support.h"
 #include "velloc_ids.h"
@@ -20,27 +21,14 @@ namespace velloc {
 QImage ToQImage(const RasterImage& image) {
     if (!image.IsValid()) return {};
     const int w = static_cast<int>(image.Width()), h = static_cast<int>(image.Height());
+    // 32-bit pixels: the view draws them fastest.
     QImage out(w, h, QImage::Format_RGB32);
-    const uint32_t bpp = image.Bpp();
-    const PaletteEntry* pal = image.Palette();
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* src = image.Row(static_cast<uint32_t>(h - 1 - y));
+        TopDownRgbRow(image, static_cast<uint32_t>(y), row.data());
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (bpp == 24) {
-                dst[x] = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
-                continue;
-            }
-            uint32_t i = 0;
-            if (bpp == 8)
-                i = src[x];
-            else if (bpp == 4)
-                i = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
-            else
-                i = (src[x >> 3] >> (7 - (x & 7))) & 1;
-            dst[x] =
-                (pal && i < image.NumColors()) ? qRgb(pal[i].red, pal[i].green, pal[i].blue) : qRgb(0, 0, 0);
-        }
+        for (int x = 0; x < w; ++x)
+            dst[x] = qRgb(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
     }
     return out;
 }
