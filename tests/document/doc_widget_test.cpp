@@ -251,14 +251,13 @@ TEST_F(DocWidgets, CommandRulesFollowImageModeAndBusy) {
     EXPECT_TRUE(doc.Busy());
     EXPECT_FALSE(Enabled(kCmdInvert));
     EXPECT_FALSE(Enabled(kCmdUndo));
-    QTest::qWait(250);
-    bool dialogShown = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<CWaitDialog*>(w); d && d->isVisible()) {
-            dialogShown = true;
-            EXPECT_TRUE(d->Text().endsWith(QLatin1Char('.'))) << d->Text().toStdString();
-        }
-    EXPECT_TRUE(dialogShown);
+    const auto dottedDialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<CWaitDialog*>(w); d && d->isVisible() && d->Text().endsWith('.'))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(dottedDialog, 400));
     ASSERT_TRUE(WaitFor([&] { return !doc.Busy(); }));
     EXPECT_TRUE(Enabled(kCmdInvert));
     EXPECT_TRUE(Enabled(kCmdUndo));

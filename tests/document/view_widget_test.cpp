@@ -155,8 +155,7 @@ TEST_F(ViewTools, PolygonCropWhitensOutsideAndNeedsThreePoints) {
     EXPECT_EQ(doc.Polygon().Size(), 4u);  // three points, closed
     EXPECT_TRUE(view->AntsRunning());
     const int phase = view->AntsPhase();
-    QTest::qWait(400);
-    EXPECT_NE(view->AntsPhase(), phase);  // the outline marches
+    EXPECT_TRUE(WaitFor([&] { return view->AntsPhase() != phase; }));  // the outline marches
     DoubleClick({20, 20});
     ASSERT_EQ(doc.Image()->Width(), 90u);
     ASSERT_EQ(doc.Image()->Height(), 90u);

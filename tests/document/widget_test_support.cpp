@@ -34,12 +34,7 @@ Rgb PixelTopDown(const RasterImage& image, long x, long y) {
 }
 
 bool WaitFor(const std::function<bool()>& pred, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!pred()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(pred, ms);
 }
 
 }  // namespace velloc::testing

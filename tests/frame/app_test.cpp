@@ -308,11 +308,15 @@ TEST_F(LanguageChangeTest, YesStartsANewInstanceWithMinusRAndCloses) {
     app.Commands().Execute(32881);
     EXPECT_EQ(LanguageOnDisk(), u"jp");
     EXPECT_TRUE(app.Restarting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
-    QTest::qWait(100);
-    QFile started(marker);
-    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-    EXPECT_EQ(started.readAll().trimmed(), QByteArray("-r"));
+    QByteArray arguments;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile started(marker);
+            if (started.open(QIODevice::ReadOnly)) arguments = started.readAll().trimmed();
+            return !arguments.isEmpty();
+        },
+        5000));
+    EXPECT_EQ(arguments, QByteArray("-r"));
     QApplication::processEvents();
     EXPECT_FALSE(app.Host()->Window()->isVisible());  // the close was posted to the main window
 }
@@ -334,8 +338,7 @@ TEST(MessageSinkThreads, WorkerMessagesAreShownByTheUiThread) {
     };
     std::atomic<int> answer{0};
     std::thread worker([&] { answer = ShowMessage(u"from a worker", MessageButtons::YesNo); });
-    for (int i = 0; i < 500 && answer == 0; ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer != 0; }, 5000));
     worker.join();
     TestShell::Answer() = nullptr;
     EXPECT_EQ(answer.load(), int(kIdNo));

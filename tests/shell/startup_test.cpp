@@ -121,8 +121,10 @@ TEST(Startup, SecondInstanceButtonCodesAndRestartFlag) {
         velloc::SingleInstance::Send(velloc::ThreadEvent::kRecognitionFinished, 0, 0));  // not from outside
     EXPECT_EQ(folder.Run({"--button", "0x202"}).exitCode, 0);  // low byte 2: zoom out
     EXPECT_TRUE(ProgramFolder::WaitForLog(*first, log, "message 61453: ")) << log.toStdString();
-    QTest::qWait(300);
-    log += QString::fromUtf8(first->readAllStandardError());
+    // Codes are handled in the order they arrive: once a later code has shown its message, the ignored
+    // ones would have shown theirs.
+    EXPECT_EQ(folder.Run({"--button", "64"}).exitCode, 0);
+    EXPECT_TRUE(ProgramFolder::WaitForLog(*first, log, "message 61456: ", 2)) << log.toStdString();
     EXPECT_EQ(log.count("message 61453: "), 1) << log.toStdString();
     EXPECT_EQ(folder.Run({"--button", "four"}).exitCode, 2);
 
