@@ -417,6 +417,16 @@ TEST_F(DocWidgets, SavingByExtensionAndAPdfChoiceThatDoesNotStick) {
     });
     doc.Commands().Execute(kCmdSavePdf);
     EXPECT_EQ(presetType, 21);
+    // The export runs on a worker behind the wait dialog: the command has returned, the file comes later.
+    EXPECT_TRUE(doc.Busy());
+    const auto waitDialogShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<CWaitDialog*>(w) && w->isVisible()) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitDialogShown());
+    ASSERT_TRUE(WaitFor([&] { return !doc.Busy(); }));
+    EXPECT_TRUE(messages.asked.empty());
     QFile pdf(Path("all.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.read(5), "%PDF-");

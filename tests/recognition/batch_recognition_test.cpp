@@ -65,6 +65,26 @@ TEST_F(BatchRecognition, StoresTextOrTheFailureForEveryPageAndResetsTheExportMod
     EXPECT_EQ(results[u"/elsewhere.png"], u"kept");
 }
 
+TEST_F(BatchRecognition, AStopBeforeAPageEndsTheBatchThereAndKeepsThePagesDone) {
+    Recognizer recognizer(config_, FromUtf8(test::ProgramDir()));
+    const std::vector<std::u16string> paths{Path("text.png"), Path("blank.png"), Path("text.png"),
+                                            Path("missing.png")};
+    for (size_t stopAt : {size_t{0}, size_t{1}, size_t{2}}) {
+        ResultMap results;
+        int exportMode = 0;
+        size_t asked = 0;
+        const size_t done = RecognizeBatch(recognizer, {paths, 1, failure_, u""}, results, exportMode,
+                                           [&] { return asked++ == stopAt; });
+        EXPECT_EQ(done, stopAt);
+        EXPECT_EQ(asked, stopAt + 1);  // asked before every page, and nothing after the stop
+        EXPECT_EQ(results.size(), std::min<size_t>(stopAt, 2));  // text.png twice is one entry
+        if (stopAt >= 1) {
+            EXPECT_EQ(results[Path("text.png")], u"FIRST PAGE TEXT\r\n");
+        }
+        EXPECT_EQ(results.count(Path("missing.png")), 0u);
+    }
+}
+
 TEST_F(BatchRecognition, AnEngineThatDoesNotStartGivesItsReasonAndAnEmptyBatchChangesNothing) {
     config_.SetString(u"DataPath", u"no/such/folder", cfg::kOcrIdentify);
     Recognizer recognizer(config_, FromUtf8(test::ProgramDir()));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,17 +15,20 @@
 #include "batch_runner.h"
 #include "code_page.h"
 #include "command_rules.h"
+#include "command_table.h"
 #include "config_file.h"
 #include "language_dialog.h"
 #include "program_files.h"
 #include "recognition_controller.h"
 #include "recognition_language.h"
+#include "recognition_host.h"
 #include "recognize_view.h"
 #include "recognizer.h"
 #include "resource_set.h"
 #include "text_image.h"
 #include "thumb_view.h"
 #include "velloc_doc.h"
+#include "velloc_ids.h"
 #include "wait_dialog.h"
 #include "widget_test_support.h"
 
@@ -161,7 +165,7 @@ TEST(RecognitionCommands, BatchNeedsImageModeAndAnEmptyBatchDoesNothing) {
     strip.show();
     doc.SetFrame(&frame);
     doc.SetStrip(&strip);
-    (new RecognitionController(doc))->Attach();
+    (new RecognitionController(doc.Recognition(), &doc))->Attach();
     ASSERT_TRUE(doc.OpenDocumentFile(testing::WriteImage(dir.filePath("page.png"), 60, 40, kFormatPng)));
     strip.WaitForRendering();
     strip.selectAll();
@@ -169,10 +173,10 @@ TEST(RecognitionCommands, BatchNeedsImageModeAndAnEmptyBatchDoesNothing) {
     for (const RecognitionLanguage& language : kRecognitionLanguages) {
         frame.mode = kModeImage;
         EXPECT_TRUE(enabled(language.batchCommand)) << language.batchCommand;
-        frame.mode = 154;  // the live video view
+        frame.mode = kModeVideo;
         EXPECT_FALSE(enabled(language.batchCommand)) << language.batchCommand;
     }
-    EXPECT_FALSE(enabled(kCommandRecognizeWithDialog));
+    EXPECT_FALSE(enabled(kCmdRecognizeWithDialog));
 
     frame.mode = kModeImage;
     strip.clearSelection();
@@ -182,6 +186,92 @@ TEST(RecognitionCommands, BatchNeedsImageModeAndAnEmptyBatchDoesNothing) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(frame.resultShown, "unchanged");
     strip.StopRendering();
+}
+
+TEST(BatchRecognitionRunner, CancelStopsBetweenPagesAndKeepsThePagesDone) {
+    const std::string dir = testing::TempDir() + "velloc_batch_cancel/";
+    std::filesystem::create_directories(dir);
+    RasterImage page = test::RenderText({{"CANCEL PAGE", 40, 40}}, 500, 120);
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < 8; ++i) {
+        const std::string path = dir + "page" + std::to_string(i) + ".png";
+        ASSERT_TRUE(page.Save(path, kFormatPng));
+        paths.push_back(FromUtf8(path));
+    }
+    ConfigFile config;
+    config.SetString(u"DataPath", u"ocr/data", cfg::kOcrIdentify);
+    config.SetString(u"ConfigPath", u"ocr/config/", cfg::kOcrIdentify);
+    Recognizer recognizer(config, FromUtf8(test::ProgramDir()));
+    QWidget window;
+    window.show();
+    BatchRecognitionRunner runner(recognizer, &window);
+    QSignalSpy spy(&runner, &BatchRecognitionRunner::finished);
+    ASSERT_TRUE(runner.Start({paths, 1, u"failed", u""}, 0));
+    // The user presses the wait dialog's Cancel button while the first page is under way.
+    ASSERT_NE(runner.Dialog(), nullptr);
+    QPushButton* cancel = runner.Dialog()->CancelButton();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_FALSE(cancel->isEnabled());
+    ASSERT_TRUE(spy.wait(30000));
+    const auto results = spy.at(0).at(0).value<ResultMap>();
+    ASSERT_LT(results.size(), paths.size());
+    // Exactly the pages done before the stop, in order, each with its real text.
+    for (size_t i = 0; i < results.size(); ++i) {
+        ASSERT_EQ(results.count(paths[i]), 1u) << i;
+        EXPECT_EQ(results.at(paths[i]), u"CANCEL PAGE\r\n");
+    }
+    EXPECT_FALSE(runner.Running());
+}
+
+// A document as recognition sees it: one image, no selection, a result view of its own.
+class TestHost : public RecognitionHost {
+  public:
+    CommandTable& Commands() override { return commands; }
+    bool ImageMode() const override { return true; }
+    QWidget* DialogParent() const override { return window; }
+    std::vector<std::u16string> SelectedPaths() const override { return {}; }
+    const RasterImage* Image() const override { return &image; }
+    QString ImagePath() const override { return QStringLiteral("/page.png"); }
+    void KeepResult(const std::u16string& path, const std::u16string& text) override { texts.Keep(path, text); }
+    std::u16string ResultFor(const std::u16string& path) const override { return texts.Text(path); }
+    QString ResultViewText() const override { return shown; }
+    void ShowResultText(const QString& text) override { shown = text; }
+    void SetRegionHandler(RegionHandler handler) override { region = std::move(handler); }
+
+    CommandTable commands;
+    QWidget* window = nullptr;
+    RasterImage image;
+    ResultTexts texts;
+    QString shown = QStringLiteral("earlier\r\n");
+    RegionHandler region;
+};
+
+TEST(RecognitionController, ARegionIsRecognisedOnAWorkerBehindTheWaitDialog) {
+    TestHost host;
+    QWidget window;
+    window.show();
+    host.window = &window;
+    host.image = test::RenderText({{"REGION TEXT", 40, 40}}, 500, 120);
+    ConfigFile config;
+    config.SetString(u"DataPath", u"ocr/data", cfg::kOcrIdentify);
+    config.SetString(u"ConfigPath", u"ocr/config/", cfg::kOcrIdentify);
+    RecognitionController controller(host, nullptr, config, FromUtf8(test::ProgramDir()));
+    controller.Attach();
+    ASSERT_TRUE(host.region);
+    QSignalSpy spy(&controller, &RecognitionController::regionRecognized);
+    // A press with the English region tool: the call returns at once, the worker recognises.
+    host.region(kCmdRegionTool2, QRect(0, 0, 500, 120));
+    EXPECT_TRUE(controller.Busy());
+    auto* dialog = qobject_cast<CWaitDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), "dlg182");
+    EXPECT_EQ(host.shown, "earlier\r\n");  // nothing shown before the worker is done
+    ASSERT_TRUE(spy.wait(30000));
+    EXPECT_FALSE(controller.Busy());
+    EXPECT_EQ(host.shown, "REGION TEXT\r\nearlier\r\n");  // the region's text goes in front
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<CWaitDialog*>(QApplication::activeModalWidget()), nullptr);
 }
 
 }  // namespace

@@ -46,9 +46,14 @@ CVellocApp::CVellocApp(int& argc, char** argv)
     // Core code's ShowMessage reaches the override from the start; before the language is loaded the box
     // keeps Qt's captions.
     // A message from a worker thread (an engine breakdown, a failed image command) is shown by the UI
-    // thread while the worker waits for the answer.
+    // thread. A box with only OK asks nothing: the worker goes on at once. Any other box blocks the
+    // worker until the user answered.
     SetMessageSink([this](const MessageRequest& request) {
         if (QThread::currentThread() == thread()) return MessageBox(request);
+        if (request.buttons == MessageButtons::Ok) {
+            QMetaObject::invokeMethod(this, [this, request] { MessageBox(request); }, Qt::QueuedConnection);
+            return int(kIdOk);
+        }
         int answer = DefaultAnswer(request);
         QMetaObject::invokeMethod(
             this, [&] { answer = MessageBox(request); }, Qt::BlockingQueuedConnection);
@@ -156,10 +161,15 @@ bool CVellocApp::InitInstance() {
     // Without a window manager "maximised" is only a hint: start at the size of the screen's work area.
     if (QScreen* screen = window->screen()) window->resize(screen->availableGeometry().size());
     window->showMaximized();
-    // A file named on the command line opens once the views have their real size (the document fits the
-    // zoom to its view). A file that cannot be opened still ends start-up.
-    processEvents();
-    return ProcessCommandLine();
+    // A file named on the command line opens once the event loop runs and the views have their real size
+    // (the document fits the zoom to its view). A file that cannot be opened ends the program with 1.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!ProcessCommandLine()) exit(1);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 bool CVellocApp::LoadLanguage() {

@@ -1,10 +1,13 @@
 #include "wait_dialog.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "resource_set.h"
+#include "ui_support.h"
 #include "velloc_app.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 
@@ -23,6 +26,21 @@ CWaitDialog::CWaitDialog(QWidget* parent, int templateId, int labelControlId, co
     remembered_ = label_->text();
     timer_.setInterval(200);
     connect(&timer_, &QTimer::timeout, this, &CWaitDialog::Tick);
+}
+
+void CWaitDialog::AllowCancel(std::function<void()> onCancel) {
+    onCancel_ = std::move(onCancel);
+    if (!cancel_) {
+        QString text = ResString(kStrButtonCancel);
+        cancel_ = new QPushButton(text.isEmpty() ? tr("Cancel") : text, this);
+        cancel_->setObjectName(QStringLiteral("cancel"));
+        layout()->addWidget(cancel_);
+        connect(cancel_, &QPushButton::clicked, this, [this] {
+            cancel_->setEnabled(false);
+            if (onCancel_) onCancel_();
+        });
+    }
+    cancel_->setEnabled(true);
 }
 
 void CWaitDialog::Start() {

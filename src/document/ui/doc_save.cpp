@@ -12,7 +12,7 @@
 #include "file_prompt.h"
 #include "file_types.h"
 #include "image_format.h"
-#include "pdf_export.h"
+#include "pdf_export_runner.h"
 #include "ui_support.h"
 #include "velloc_doc.h"
 #include "velloc_ids.h"
@@ -49,6 +49,7 @@ bool CVellocDoc::ExportPdf(const QString& path) {
         AskString(kMsgRefreshRunning, MessageButtons::Ok, MessageIcon::Information);
         return false;
     }
+    if (Busy()) return false;
     std::vector<std::string> images;
     for (long index : strip->SelectedIndexes())
         images.push_back(strip->PathOf(index).toStdString());
@@ -61,13 +62,12 @@ bool CVellocDoc::ExportPdf(const QString& path) {
         return false;
     }
     // The export reads into its own image: the document's image and path stay as they were.
-    RasterImage work;
-    std::string message;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = ExportImagesToPdf(images, path.toStdString(), work, message);
-    QApplication::restoreOverrideCursor();
-    if (!ok) ShowFixedText(QString::fromStdString(message));
-    return ok;
+    exporter_->SetDialogParent(DialogParent());
+    return exporter_->Start(std::move(images), path.toStdString());
+}
+
+void CVellocDoc::OnExportDone(bool ok, const QString& message) {
+    if (!ok) ShowFixedText(message);
 }
 
 bool CVellocDoc::DoSave(const QString& pathIn, bool replace) {

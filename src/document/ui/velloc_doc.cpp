@@ -14,6 +14,7 @@
 #include "velloc_ids.h"
 #include "velloc_view.h"
 #include "image_command_runner.h"
+#include "pdf_export_runner.h"
 #include "zoom_rules.h"
 
 namespace velloc {
@@ -33,16 +34,18 @@ QImage ToQImage(const RasterImage& image) {
     return out;
 }
 
-CVellocDoc::CVellocDoc(QObject* parent) : DocumentInterface(parent), runner_(new ImageCommandRunner(this)) {
+CVellocDoc::CVellocDoc(QObject* parent)
+    : DocumentInterface(parent), runner_(new ImageCommandRunner(this)), exporter_(new PdfExportRunner(this)) {
     connect(runner_, &ImageCommandRunner::finished, this, &CVellocDoc::OnCommandDone);
+    connect(exporter_, &PdfExportRunner::finished, this, &CVellocDoc::OnExportDone);
     BuildCommands();
 }
 
-// The runner, a child, waits for its worker when it goes.
+// The runners, children, wait for their workers when they go.
 CVellocDoc::~CVellocDoc() = default;
 
 bool CVellocDoc::Busy() const {
-    return runner_->Running();
+    return runner_->Running() || exporter_->Running();
 }
 
 void CVellocDoc::SetView(CVellocView* view) {

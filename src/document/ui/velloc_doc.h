@@ -24,6 +24,7 @@ namespace velloc {
 class CVellocView;
 class DocFrame;
 class ImageCommandRunner;
+class PdfExportRunner;
 
 // Which status-bar panes UpdateStatusBar recomputes.
 enum class StatusPanes {
@@ -36,9 +37,9 @@ enum class StatusPanes {
 // the thumbnail strip) and the recognised texts.
 //
 // Threads: everything runs on the UI thread except the image operation of an image command, which runs
-// on the ImageCommandRunner's worker over its own copy of the image; the UI thread swaps the result in
-// when the worker is done, so the view never sees a half-changed image. The image commands are disabled
-// meanwhile (Busy).
+// on the ImageCommandRunner's worker over its own copy of the image (the UI thread swaps the result in
+// when the worker is done, so the view never sees a half-changed image), and the PDF export, which runs on
+// the PdfExportRunner's worker over the files. The image commands are disabled meanwhile (Busy).
 class CVellocDoc : public DocumentInterface, public ThumbHost {
     Q_OBJECT
   public:
@@ -78,7 +79,7 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     const QString& PathName() const { return path_; }
     float Zoom() const { return zoom_; }
     int Tool() const { return tool_; }
-    // True while an image command runs on the worker.
+    // True while an image command or a PDF export runs on its worker.
     bool Busy() const;
     const UndoHistory& Undo() const { return undo_; }
     CropPolygon& Polygon() { return polygon_; }
@@ -139,10 +140,12 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     void OpenInEditor();
     void SendByMail();
     void NewDocument();
-    // The save / save-as flow around the prompt, and PDF export of the strip's selected thumbnails.
+    // The save / save-as flow around the prompt, and PDF export of the strip's selected thumbnails (true
+    // once the export's worker started; a failure is shown when it is done).
     bool DoSave(const QString& path, bool replace);
     bool SaveWithPrompt(int type);
     bool ExportPdf(const QString& path);
+    void OnExportDone(bool ok, const QString& message);
     bool ImageMode() const;
     bool ImageExceedsView() const;
     QWidget* DialogParent() const;
@@ -174,6 +177,7 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     ThumbStrip* strip_ = nullptr;
     QPointer<QObject> stripObject_;  // strip_ is used only while this is alive
     ImageCommandRunner* runner_ = nullptr;
+    PdfExportRunner* exporter_ = nullptr;
 };
 
 // Converts an image to what the screen shows (32-bit RGB, top row first).

@@ -27,13 +27,17 @@ std::u16string RecognizeFile(Recognizer& recognizer, const std::u16string& path,
     return text.empty() ? failureText : text;
 }
 
-void RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results,
-                    int& exportMode) {
+size_t RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results, int& exportMode,
+                      const std::function<bool()>& stopRequested) {
+    size_t done = 0;
     for (const std::u16string& path : request.paths) {
+        if (stopRequested && stopRequested()) break;
         results[path] = RecognizeFile(recognizer, path, request.language, request.failureText,
                                       request.exportPath, exportMode);
         exportMode = 0;
+        ++done;
     }
+    return done;
 }
 
 }  // namespace velloc

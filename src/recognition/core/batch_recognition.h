@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +26,11 @@ struct BatchRequest {
 // the first page and reset to 0 after each page.
 //
 // Runs on the batch worker while the UI thread waits in the modal wait dialog: the recognizer, results and
-// exportMode belong to the worker until it returns.
-void RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results, int& exportMode);
+// exportMode belong to the worker until it returns. stopRequested, when given, is asked before every page
+// (on the worker): true ends the batch there, and the pages done keep their texts. Returns the number of
+// pages done.
+size_t RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results, int& exportMode,
+                      const std::function<bool()>& stopRequested = {});
 
 // Recognises one image file: loads it (type from the file name), starts the engine for the language and
 // recognises the whole page. The text, or the failure text with the reason.

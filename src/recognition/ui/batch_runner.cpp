@@ -16,19 +16,27 @@ BatchRecognitionRunner::BatchRecognitionRunner(Recognizer& recognizer, QWidget* 
 
 BatchRecognitionRunner::~BatchRecognitionRunner() {
     // The worker uses the recognizer: it must end before the recognizer's owner goes.
+    Cancel();
     watcher_.waitForFinished();
+}
+
+void BatchRecognitionRunner::Cancel() {
+    if (stop_) stop_->store(true);
 }
 
 bool BatchRecognitionRunner::Start(BatchRequest request, int exportMode) {
     if (Running()) return false;
     Recognizer* recognizer = &recognizer_;
-    watcher_.setFuture(QtConcurrent::run([recognizer, request = std::move(request), exportMode]() mutable {
-        ResultMap results;
-        RecognizeBatch(*recognizer, request, results, exportMode);
-        return results;
-    }));
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    watcher_.setFuture(
+        QtConcurrent::run([recognizer, request = std::move(request), exportMode, stop = stop_]() mutable {
+            ResultMap results;
+            RecognizeBatch(*recognizer, request, results, exportMode, [&stop] { return stop->load(); });
+            return results;
+        }));
     dialog_ = new CWaitDialog(dialogParent_, 182, 1086, QObject::tr("Recognizing, please wait"));
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_->AllowCancel([this] { Cancel(); });
     dialog_->Start();
     return true;
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 #include "batch_recognition.h"
 
@@ -14,8 +16,10 @@ class Recognizer;
 
 // Runs one batch recognition on a worker thread behind the modal wait dialog. The worker gets the
 // recognizer and its own result map; the UI thread must not use the recognizer until `finished`, which is
-// emitted on the UI thread after the dialog closed, with the batch's texts by path. Thread event kThreadRecognitionFinished is
-// posted to the application right after. A batch cannot be cancelled; closing the window waits for it.
+// emitted on the UI thread after the dialog closed, with the batch's texts by path. Thread event
+// kThreadRecognitionFinished is posted to the application right after. The wait dialog's Cancel button
+// (or Cancel) stops the batch before its next page; the pages done are reported. Closing the window
+// stops the batch the same way and waits for the page under way.
 class BatchRecognitionRunner : public QObject {
     Q_OBJECT
   public:
@@ -27,6 +31,10 @@ class BatchRecognitionRunner : public QObject {
     void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
     // Starts a batch; false (nothing started) while one runs. exportMode is handed to the first page.
     bool Start(BatchRequest request, int exportMode);
+    // Stops a running batch before its next page.
+    void Cancel();
+    // The wait dialog of the running batch (tests); null when none runs.
+    CWaitDialog* Dialog() const { return dialog_; }
 
   signals:
     void finished(const velloc::ResultMap& results);
@@ -36,7 +44,8 @@ class BatchRecognitionRunner : public QObject {
 
     Recognizer& recognizer_;
     QPointer<QWidget> dialogParent_;
-    CWaitDialog* dialog_ = nullptr;
+    QPointer<CWaitDialog> dialog_;
+    std::shared_ptr<std::atomic<bool>> stop_;
     QFutureWatcher<ResultMap> watcher_;
 };
 

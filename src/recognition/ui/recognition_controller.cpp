@@ -1,5 +1,7 @@
 #include "recognition_controller.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "app_parts.h"
 #include "code_page.h"
 #include "command_table.h"
@@ -14,6 +16,7 @@
 #include "ui_support.h"
 #include "velloc_app.h"
 #include "velloc_ids.h"
+#include "wait_dialog.h"
 
 namespace velloc {
 namespace {
@@ -27,14 +30,23 @@ const ConfigFile& ConfigOrEmpty() {
 }  // namespace
 
 RecognitionController::RecognitionController(RecognitionHost& host, QObject* parent)
-    : QObject(parent), host_(host), recognizer_(ConfigOrEmpty(), ProgramFolder()), runner_(recognizer_, nullptr, this) {
+    : RecognitionController(host, parent, ConfigOrEmpty(), ProgramFolder()) {}
+
+RecognitionController::RecognitionController(RecognitionHost& host, QObject* parent, const ConfigFile& config,
+                                             const std::u16string& programFolder)
+    : QObject(parent), host_(host), recognizer_(config, programFolder), runner_(recognizer_, nullptr, this) {
     connect(&runner_, &BatchRecognitionRunner::finished, this, &RecognitionController::OnBatchFinished);
+    connect(&region_, &QFutureWatcherBase::finished, this, &RecognitionController::OnRegionDone);
+}
+
+RecognitionController::~RecognitionController() {
+    region_.waitForFinished();
 }
 
 void RecognitionController::Attach() {
     // Image mode, no batch running, and thumbnails selected.
     const auto enabled = [this] {
-        return CommandState{host_.ImageMode() && !runner_.Running() && !host_.SelectedPaths().empty(), false};
+        return CommandState{host_.ImageMode() && !Busy() && !host_.SelectedPaths().empty(), false};
     };
     for (const RecognitionLanguage& language : kRecognitionLanguages) {
         const int code = language.code;
@@ -58,7 +70,7 @@ QString RecognitionController::FailureText() const {
 }
 
 void RecognitionController::StartBatch(int language) {
-    if (runner_.Running()) return;
+    if (Busy()) return;
     language_ = language;
     BatchRequest request;
     request.language = language;
@@ -81,24 +93,42 @@ void RecognitionController::OnBatchFinished(const ResultMap& results) {
 
 void RecognitionController::RecognizeRegion(int tool, const QRect& imageRect) {
     const RecognitionLanguage* language = LanguageOfCommand(tool);
-    if (!language || runner_.Running() || !host_.Image()) return;
+    if (!language || Busy() || !host_.Image()) return;
     language_ = language->code;
     recognizer_.SetLanguage(language_);
-    const QString failure = FailureText();
     recognizer_.SetImagePath(host_.ImagePath().toStdU16String());
-    RasterImage copy(*host_.Image());
-    std::u16string text;
+    // The worker takes a copy of the image and has the recognizer to itself until it is done.
+    auto copy = std::make_shared<RasterImage>(*host_.Image());
     const PixelRect rect{imageRect.left(), imageRect.top(), imageRect.right() + 1, imageRect.bottom() + 1};
-    if (!recognizer_.Start(language_) || !recognizer_.RecognizeRect(copy, rect, text)) {
-        std::string message;
-        int code = 0;
-        recognizer_.GetLastError(message, code);
-        ShowMessage(velloc::FailureText(failure.toStdU16String(), FromUtf8(message), code),
-                    MessageButtons::Ok, MessageIcon::Information);
+    Recognizer* recognizer = &recognizer_;
+    const int code = language_;
+    const std::u16string failure = FailureText().toStdU16String();
+    region_.setFuture(QtConcurrent::run([recognizer, copy, rect, code, failure] {
+        RegionOutcome out;
+        if (recognizer->Start(code) && recognizer->RecognizeRect(*copy, rect, out.text)) {
+            out.ok = true;
+        } else {
+            std::string message;
+            int errorCode = 0;
+            recognizer->GetLastError(message, errorCode);
+            out.text = velloc::FailureText(failure, FromUtf8(message), errorCode);
+        }
+        return out;
+    }));
+    if (!regionDialog_) regionDialog_ = new CWaitDialog(host_.DialogParent(), 182, 1086, tr("Recognizing, please wait"));
+    regionDialog_->Start();
+}
+
+void RecognitionController::OnRegionDone() {
+    if (regionDialog_) regionDialog_->Finish();
+    const RegionOutcome out = region_.result();
+    if (!out.ok) {
+        ShowMessage(out.text, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
     // The text goes in front of what the result view shows, as a drop at its start would put it.
-    host_.ShowResultText(QString::fromStdU16String(text) + host_.ResultViewText());
+    host_.ShowResultText(QString::fromStdU16String(out.text) + host_.ResultViewText());
+    emit regionRecognized(QString::fromStdU16String(out.text));
 }
 
 void AttachRecognitionToDocuments() {

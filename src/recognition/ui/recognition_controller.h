@@ -1,25 +1,36 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
+#include <string>
 
 #include "batch_runner.h"
 #include "recognizer.h"
 
 namespace velloc {
 
+class CWaitDialog;
+class ConfigFile;
 class RecognitionHost;
 
 // Recognition in the document: the batch commands (kCmdRecognize*, kCmdRecognizeWithDialog with the
 // language dialog) over the selected thumbnails, and the four region tools (kCmdRegionTool1..4), whose
 // rectangle is recognised on a press and brought into the result view. Sees the document only through its
-// RecognitionHost. Owns the document's recognizer. UI thread only, apart from the batch worker, which has
-// the recognizer to itself while the wait dialog is up (the commands are disabled meanwhile).
+// RecognitionHost. Owns the document's recognizer. UI thread only, apart from the batch and region workers:
+// a worker has the recognizer to itself while its wait dialog is up (the commands and the other kind of
+// recognition wait meanwhile).
 class RecognitionController : public QObject {
     Q_OBJECT
   public:
-    // parent owns the controller (the document); host must outlive it.
+    // parent owns the controller (the document); host must outlive it. The recognizer reads the
+    // application's configuration and program folder, or the given ones (tests).
     RecognitionController(RecognitionHost& host, QObject* parent);
+    RecognitionController(RecognitionHost& host, QObject* parent, const ConfigFile& config,
+                          const std::u16string& programFolder);
+    // Waits for a region worker.
+    ~RecognitionController() override;
 
     // Adds the batch commands to the host's command table and takes the region tools' presses.
     void Attach();
@@ -27,16 +38,31 @@ class RecognitionController : public QObject {
     int Language() const { return language_; }
 
     void StartBatch(int language);
-    // Recognises a rectangle of the current image with the language of a region tool.
+    // Recognises a rectangle of the current image with the language of a region tool, on a worker behind
+    // the wait dialog; the text goes to the front of the result view when it is done.
     void RecognizeRegion(int tool, const QRect& imageRect);
+    // True while a batch or a region is being recognised.
+    bool Busy() const { return runner_.Running() || region_.isRunning(); }
+
+  signals:
+    // A region's text reached the result view (also for tests).
+    void regionRecognized(const QString& text);
 
   private:
+    // What the region worker hands back: the text, or the failure message to show.
+    struct RegionOutcome {
+        bool ok = false;
+        std::u16string text;
+    };
     void OnBatchFinished(const ResultMap& results);
+    void OnRegionDone();
     QString FailureText() const;
 
     RecognitionHost& host_;
     Recognizer recognizer_;
     BatchRecognitionRunner runner_;
+    QFutureWatcher<RegionOutcome> region_;
+    QPointer<CWaitDialog> regionDialog_;
     int language_ = 2;
 };
 
