@@ -162,13 +162,8 @@ bool CVellocApp::InitInstance() {
     if (QScreen* screen = window->screen()) window->resize(screen->availableGeometry().size());
     window->showMaximized();
     // A file named on the command line opens once the event loop runs and the views have their real size
-    // (the document fits the zoom to its view). A file that cannot be opened ends the program with 1.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!ProcessCommandLine()) exit(1);
-        },
-        Qt::QueuedConnection);
+    // (the document fits the zoom to its view).
+    QMetaObject::invokeMethod(this, &CVellocApp::ProcessCommandLine, Qt::QueuedConnection);
     return true;
 }
 
