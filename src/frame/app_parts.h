@@ -43,8 +43,8 @@ class ResultPaneInterface {
 };
 
 // Factories by which the program registers the real document and pane views. Kinds without a factory (or
-// whose factory gives null) get the shell's placeholders (same pane, object name and switching). Set before the main frame is created;
-// UI thread only.
+// whose factory gives null) get the shell's placeholders (same pane, object name and switching). Set before
+// the main frame is created; UI thread only.
 //
 // A library that provides parts defines one of the Register*Parts functions below, which calls these
 // setters; the velloc executable (src/main) links every such library and calls its function before

@@ -33,8 +33,8 @@ class DocumentInterface : public QObject, public CommandOwner {
     virtual void OnFrameCreated(CMainFrame* frame) { (void)frame; }
     // kThreadOperationFinished: a background image operation with this command id finished.
     virtual void OnOperationFinished(int commandId) { (void)commandId; }
-    // kThreadRecognitionFinished: a batch recognition finished; the document shows the selected thumbnail's text
-    // (CMainFrame::OpenResultPane and the result view).
+    // kThreadRecognitionFinished: a batch recognition finished; the document shows the selected thumbnail's
+    // text (CMainFrame::OpenResultPane and the result view).
     virtual void OnRecognitionFinished() {}
 };
 

@@ -22,6 +22,7 @@
 #include "document_interface.h"
 #include "image_toolbar.h"
 #include "language_table.h"
+#include "log_categories.h"
 #include "program_files.h"
 #include "recent_file_list.h"
 #include "resource_set.h"
@@ -36,7 +37,7 @@ namespace {
 CMainFrame* g_frame = nullptr;
 
 constexpr int kIndicators[5] = {kStrIndicatorIndex, kStrIndicatorName, kStrIndicatorSize,
-                                 kStrIndicatorDimensions, kStrIndicatorZoom};
+                                kStrIndicatorDimensions, kStrIndicatorZoom};
 constexpr QPoint kFloatPoint(300, 300);
 constexpr int kSearchButton = 9;
 constexpr int kSearchCommandButton = 10;
@@ -375,6 +376,7 @@ void CMainFrame::SwitchMode() {
         if (pane && pane->StartPreview()) {
             SetActiveView(video);
         } else {
+            qCWarning(lcFrame, "the live view could not start its preview");
             app_.MessageBox(kMsgPreviewFailed);
             switching_ = false;
             SwitchMode();

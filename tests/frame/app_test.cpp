@@ -245,6 +245,23 @@ TEST(StaticLink, FollowsTargetThenStringThenTextAndTurnsPurple) {
     CStaticLink::SetOpener([](const QString&) { return true; });
 }
 
+// A configuration that cannot be written is logged and remembered for the message at exit; the store in
+// memory keeps the settings.
+TEST(ConfigSave, AFailedSaveIsRememberedAndTheNextGoodSaveWritesTheFile) {
+    CVellocApp& app = TestShell::App();
+    const QString path = QString::fromStdU16String(app.ConfigPath());
+    const QString aside = path + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(path, aside));
+    ASSERT_TRUE(QDir().mkdir(path));  // a folder where the file should be: the save cannot replace it
+    EXPECT_FALSE(app.SaveConfig());
+    EXPECT_EQ(app.FailedConfigSaves(), QStringList{path});
+    EXPECT_FALSE(app.SaveConfig());
+    EXPECT_EQ(app.FailedConfigSaves().size(), 1);  // one line per file, however often it failed
+    ASSERT_TRUE(QDir().rmdir(path));
+    ASSERT_TRUE(QFile::rename(aside, path));
+    EXPECT_TRUE(app.SaveConfig());
+}
+
 class LanguageChangeTest : public ::testing::Test {
   protected:
     void SetUp() override {

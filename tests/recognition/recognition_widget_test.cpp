@@ -233,7 +233,9 @@ class TestHost : public RecognitionHost {
     std::vector<std::u16string> SelectedPaths() const override { return {}; }
     const RasterImage* Image() const override { return &image; }
     QString ImagePath() const override { return QStringLiteral("/page.png"); }
-    void KeepResult(const std::u16string& path, const std::u16string& text) override { texts.Keep(path, text); }
+    void KeepResult(const std::u16string& path, const std::u16string& text) override {
+        texts.Keep(path, text);
+    }
     std::u16string ResultFor(const std::u16string& path) const override { return texts.Text(path); }
     QString ResultViewText() const override { return shown; }
     void ShowResultText(const QString& text) override { shown = text; }

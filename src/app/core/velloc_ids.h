@@ -27,9 +27,9 @@ enum CommandId : int {
     kCmdToggleView = 1000,    // image view <-> live video view
     kCmdPrintScaling94 = 1046,
     kCmdPrintScaling96 = 1047,
-    kCmdSearch = 1083,       // the search button next to the search box
+    kCmdSearch = 1083,  // the search button next to the search box
     kCmdThumbnailOnly = 32794,
-    kCmdSearchBox = 32886,   // the toolbar button that carries the search box; handled nowhere
+    kCmdSearchBox = 32886,  // the toolbar button that carries the search box; handled nowhere
 
     // Image document and its views.
     kCmdCropTool = 32775,

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "log_categories.h"
 #include "message_sink.h"
 
 extern char** environ;
@@ -34,7 +35,7 @@ void ShowFailure(const QString& helper, const QString& target, const QString& re
 void Launch(const QString& helper, const QStringList& arguments, const QString& target) {
     // Unattended runs log what would open and start nothing (unless a test put its own program in).
     if (!Hook() && qEnvironmentVariable("VELLOC_UNATTENDED") == QLatin1String("1")) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(helper), qPrintable(target));
+        qCInfo(lcApp, "%s: %s", qPrintable(helper), qPrintable(target));
         return;
     }
     QString program = helper;

@@ -16,14 +16,10 @@ struct ButtonRow {
     int stringId;
 };
 constexpr ButtonRow kButtons[] = {
-    {QMessageBox::Yes, kIdYes, kStrButtonYes},
-    {QMessageBox::No, kIdNo, kStrButtonNo},
-    {QMessageBox::Ok, kIdOk, kStrButtonOk},
-    {QMessageBox::Cancel, kIdCancel, kStrButtonCancel},
-    {QMessageBox::Retry, kIdRetry, kStrButtonRetry},
-    {QMessageBox::Ignore, kIdIgnore, kStrButtonIgnore},
-    {QMessageBox::Abort, kIdAbort, kStrButtonAbort},
-    {QMessageBox::Close, kIdCancel, kStrButtonClose},
+    {QMessageBox::Yes, kIdYes, kStrButtonYes},       {QMessageBox::No, kIdNo, kStrButtonNo},
+    {QMessageBox::Ok, kIdOk, kStrButtonOk},          {QMessageBox::Cancel, kIdCancel, kStrButtonCancel},
+    {QMessageBox::Retry, kIdRetry, kStrButtonRetry}, {QMessageBox::Ignore, kIdIgnore, kStrButtonIgnore},
+    {QMessageBox::Abort, kIdAbort, kStrButtonAbort}, {QMessageBox::Close, kIdCancel, kStrButtonClose},
     {QMessageBox::Help, kIdOk, kStrButtonHelp},
 };
 
@@ -91,7 +87,8 @@ QMessageBox::StandardButton DefaultButtonOf(const MessageRequest& request) {
 }  // namespace
 
 QString MessageCaption(const ResourceSet* resources) {
-    if (resources && resources->Loaded() && resources->HasString(kStrAppTitle)) return resources->String(kStrAppTitle);
+    if (resources && resources->Loaded() && resources->HasString(kStrAppTitle))
+        return resources->String(kStrAppTitle);
     return QStringLiteral("Velloc");
 }
 

@@ -17,6 +17,7 @@
 #include "desktop_launcher.h"
 #include "file_utils.h"
 #include "language_table.h"
+#include "log_categories.h"
 #include "main_window_host.h"
 #include "message_box.h"
 #include "process.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr char16_t kProductPage[] = u"https://www.velloc.example/";
 
 void Log(const QString& line) {
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    qCInfo(lcApp, "%s", qUtf8Printable(line));
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ CVellocApp::CVellocApp(int& argc, char** argv)
     SetMessageSink([this](const MessageRequest& request) {
         if (QThread::currentThread() == thread()) return MessageBox(request);
         if (request.buttons == MessageButtons::Ok) {
-            QMetaObject::invokeMethod(this, [this, request] { MessageBox(request); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, request] { MessageBox(request); }, Qt::QueuedConnection);
             return int(kIdOk);
         }
         int answer = DefaultAnswer(request);
@@ -89,7 +91,7 @@ QString CVellocApp::LoadString(int id) const {
 
 int CVellocApp::MessageBox(const MessageRequest& request) {
     ++messagesShown_;
-    std::fprintf(stderr, "%s\n", MessageLogLine(request).c_str());
+    qCInfo(lcApp, "%s", MessageLogLine(request).c_str());
     if (answerHook_) return answerHook_(request);
     if (Unattended()) return DefaultAnswer(request);
     return ShowMessageBox(request, resources_.get(), host_ ? host_->Window() : activeWindow());
@@ -222,11 +224,26 @@ void CVellocApp::OpenHandedFiles(const QStringList& paths) {
     window->activateWindow();
 }
 
+bool CVellocApp::SaveConfig() {
+    const std::u16string path = ConfigPath();
+    if (config_.Save(path)) return true;
+    const QString shown = QString::fromStdU16String(path);
+    qCWarning(lcApp, "the configuration could not be saved to %s", qUtf8Printable(shown));
+    if (!failedConfigSaves_.contains(shown)) failedConfigSaves_ << shown;
+    return false;
+}
+
 int CVellocApp::ExitInstance() {
     delete host_;
     host_ = nullptr;
     // A configuration that could not be read is never written back: the old file stays as it was.
-    if (configLoaded_ && !restarting_) config_.Save(ConfigPath());
+    if (configLoaded_ && !restarting_) SaveConfig();
+    // Settings that could not be written during the run (or now) are lost: the user is told once.
+    if (!failedConfigSaves_.isEmpty())
+        MessageBox(MessageRequest{(QStringLiteral("The settings could not be saved to:\r\n") +
+                                   failedConfigSaves_.join(QStringLiteral("\r\n")))
+                                      .toStdU16String(),
+                                  MessageButtons::Ok, MessageIcon::Warning, -1});
     if (resources_) resources_->Unload();
     recentFiles_->Write();
     return 0;
@@ -266,7 +283,7 @@ bool CVellocApp::event(QEvent* e) {
 void CVellocApp::ChangeLanguage(int commandId) {
     const LanguageInfo& language = LanguageForCommand(commandId);
     config_.SetString(u"language", std::u16string(language.code), cfg::kNormal);
-    config_.Save(ConfigPath());
+    SaveConfig();
     if (MessageBox(kMsgRestartForLanguage, MessageButtons::YesNo, MessageIcon::Question) != kIdYes) return;
     if (host_) host_->SaveModified();
     Restart();

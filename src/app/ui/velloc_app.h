@@ -43,6 +43,10 @@ class CVellocApp : public QApplication, public CommandOwner {
     // The configuration store and the file it was loaded from.
     ConfigFile& Config() { return config_; }
     std::u16string ConfigPath();
+    // Writes the configuration to its file. A failure is logged and remembered: ExitInstance shows every
+    // file that could not be written, once.
+    bool SaveConfig();
+    const QStringList& FailedConfigSaves() const { return failedConfigSaves_; }
 
     // 1 to 5 (en, ch, cht, pg, jp) once the language is chosen, else 0; the code exactly as stored.
     int LanguageIndex() const { return languageIndex_; }
@@ -116,6 +120,7 @@ class CVellocApp : public QApplication, public CommandOwner {
     std::u16string programFolder_;
     ConfigFile config_;
     bool configLoaded_ = false;
+    QStringList failedConfigSaves_;
     std::unique_ptr<ResourceSet> resources_;
     int languageIndex_ = 0;
     QString languageCode_;

@@ -18,6 +18,7 @@
 #include "config_file.h"
 #include "image_file_list.h"
 #include "image_info.h"
+#include "log_categories.h"
 #include "thumb_host.h"
 #include "thumb_name_delegate.h"
 #include "ui_support.h"
@@ -302,7 +303,8 @@ void CThumbView::DeleteSelected() {
         const long index = *it;
         delete takeItem(static_cast<int>(index));
         const QString path = PathOf(index);
-        if (answer == kIdYes) QFile::remove(path);
+        if (answer == kIdYes && !QFile::remove(path))
+            qCWarning(lcCapture, "could not delete %s", qUtf8Printable(path));
         files.RemoveAt(static_cast<size_t>(index));
         if (index < static_cast<long>(slots_.size())) slots_.erase(slots_.begin() + index);
         host_.ForgetResult(path);
@@ -333,7 +335,9 @@ void CThumbView::ClearAll() {
     ImageFileList& files = host_.Files();
     if (answer == kIdYes)
         for (const ImageFileEntry& e : files.Entries())
-            if (!e.hidden) QFile::remove(QString::fromStdU16String(e.path));
+            if (!e.hidden && !QFile::remove(QString::fromStdU16String(e.path)))
+                qCWarning(lcCapture, "could not delete %s",
+                          qUtf8Printable(QString::fromStdU16String(e.path)));
     files.Clear();
     host_.ClearResults();
     current_ = -1;

@@ -23,8 +23,8 @@ enum class ImageCommandResult {
     kUnknown,      // not an image command
 };
 
-// Runs image command id (kCmdFlipLeftRight..kCmdRotateAngle, kCmdResize) on image in place. Called on the worker thread with the
-// worker's own copy of the document's image; touches nothing else.
+// Runs image command id (kCmdFlipLeftRight..kCmdRotateAngle, kCmdResize) on image in place. Called on the
+// worker thread with the worker's own copy of the document's image; touches nothing else.
 ImageCommandResult ApplyImageCommand(int id, RasterImage& image, const ImageCommandParams& params);
 
 // The resize limit: new width x new height at or above 2^28 pixels is refused.

@@ -12,6 +12,7 @@
 #include "file_prompt.h"
 #include "file_types.h"
 #include "image_format.h"
+#include "log_categories.h"
 #include "pdf_export_runner.h"
 #include "ui_support.h"
 #include "velloc_doc.h"
@@ -67,7 +68,9 @@ bool CVellocDoc::ExportPdf(const QString& path) {
 }
 
 void CVellocDoc::OnExportDone(bool ok, const QString& message) {
-    if (!ok) ShowFixedText(message);
+    if (ok) return;
+    qCWarning(lcDocument, "PDF export failed: %s", qUtf8Printable(message));
+    ShowFixedText(message);
 }
 
 bool CVellocDoc::DoSave(const QString& pathIn, bool replace) {

@@ -2,6 +2,7 @@
 #include "command_rules.h"
 #include "image_command_runner.h"
 #include "image_dialogs.h"
+#include "log_categories.h"
 #include "ui_support.h"
 #include "velloc_doc.h"
 #include "velloc_ids.h"
@@ -25,6 +26,8 @@ void CVellocDoc::OnCommandDone(int id, quint64 generation, std::shared_ptr<Raste
     }
     // The image keeps whatever the operation left (a failing operation leaves it unchanged).
     image_ = std::make_unique<RasterImage>(std::move(*image));
+    if (result != ImageCommandResult::kDone)
+        qCWarning(lcDocument, "image command %d failed: %s", id, image_->LastError());
     if (result == ImageCommandResult::kFailed)
         ShowFixedText(QString::fromUtf8(image_->LastError()));
     else if (result == ImageCommandResult::kRotateThrew)

@@ -17,7 +17,8 @@ ImageCommandRunner::~ImageCommandRunner() {
     if (dialog_ && !dialog_->parent()) delete dialog_;
 }
 
-bool ImageCommandRunner::Start(int id, const RasterImage& image, const ImageCommandParams& params, quint64 tag) {
+bool ImageCommandRunner::Start(int id, const RasterImage& image, const ImageCommandParams& params,
+                               quint64 tag) {
     if (Running()) return false;
     id_ = id;
     tag_ = tag;

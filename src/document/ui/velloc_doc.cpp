@@ -7,14 +7,14 @@
 #include "config_file.h"
 #include "doc_frame.h"
 #include "file_failure.h"
+#include "image_command_runner.h"
 #include "image_format.h"
+#include "pdf_export_runner.h"
 #include "pixel_rows.h"
 #include "status_texts.h"
 #include "ui_support.h"
 #include "velloc_ids.h"
 #include "velloc_view.h"
-#include "image_command_runner.h"
-#include "pdf_export_runner.h"
 #include "zoom_rules.h"
 
 namespace velloc {

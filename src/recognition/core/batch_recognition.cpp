@@ -27,8 +27,8 @@ std::u16string RecognizeFile(Recognizer& recognizer, const std::u16string& path,
     return text.empty() ? failureText : text;
 }
 
-size_t RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results, int& exportMode,
-                      const std::function<bool()>& stopRequested) {
+size_t RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results,
+                      int& exportMode, const std::function<bool()>& stopRequested) {
     size_t done = 0;
     for (const std::u16string& path : request.paths) {
         if (stopRequested && stopRequested()) break;

@@ -29,8 +29,8 @@ struct BatchRequest {
 // exportMode belong to the worker until it returns. stopRequested, when given, is asked before every page
 // (on the worker): true ends the batch there, and the pages done keep their texts. Returns the number of
 // pages done.
-size_t RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results, int& exportMode,
-                      const std::function<bool()>& stopRequested = {});
+size_t RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results,
+                      int& exportMode, const std::function<bool()>& stopRequested = {});
 
 // Recognises one image file: loads it (type from the file name), starts the engine for the language and
 // recognises the whole page. The text, or the failure text with the reason.

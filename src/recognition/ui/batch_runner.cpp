@@ -3,8 +3,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "thread_events.h"
-#include "velloc_ids.h"
 #include "velloc_app.h"
+#include "velloc_ids.h"
 #include "wait_dialog.h"
 
 namespace velloc {

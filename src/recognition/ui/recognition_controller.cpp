@@ -9,6 +9,7 @@
 #include "document_interface.h"
 #include "file_utils.h"
 #include "language_dialog.h"
+#include "log_categories.h"
 #include "message_sink.h"
 #include "recognition_failure.h"
 #include "recognition_host.h"
@@ -83,6 +84,7 @@ void RecognitionController::StartBatch(int language) {
 }
 
 void RecognitionController::OnBatchFinished(const ResultMap& results) {
+    qCInfo(lcOcr, "batch recognition finished: %zu pages", results.size());
     for (const auto& [path, text] : results)
         host_.KeepResult(path, text);
     // The text of the first selected thumbnail goes into the result view, which opens.
@@ -115,7 +117,8 @@ void RecognitionController::RecognizeRegion(int tool, const QRect& imageRect) {
         }
         return out;
     }));
-    if (!regionDialog_) regionDialog_ = new CWaitDialog(host_.DialogParent(), 182, 1086, tr("Recognizing, please wait"));
+    if (!regionDialog_)
+        regionDialog_ = new CWaitDialog(host_.DialogParent(), 182, 1086, tr("Recognizing, please wait"));
     regionDialog_->Start();
 }
 
@@ -123,6 +126,8 @@ void RecognitionController::OnRegionDone() {
     if (regionDialog_) regionDialog_->Finish();
     const RegionOutcome out = region_.result();
     if (!out.ok) {
+        qCWarning(lcOcr, "region recognition failed: %s",
+                  qUtf8Printable(QString::fromStdU16String(out.text)));
         ShowMessage(out.text, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
