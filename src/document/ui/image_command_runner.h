@@ -8,10 +8,9 @@
 
 #include "image_command.h"
 #include "raster_image.h"
+#include "wait_dialog.h"
 
 namespace velloc {
-
-class CWaitDialog;
 
 // Runs one image command on a worker thread behind the modal wait dialog. The worker gets its own copy of
 // the image and the command's values; the caller's image is never touched. `finished` is emitted on the

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace velloc {
+#include "wait_dialog.h"
 
-class CWaitDialog;
+namespace velloc {
 
 // Writes a PDF of image files on a worker thread behind the modal wait dialog. The worker reads the files
 // into an image of its own; the document's image is never touched. `finished` is emitted on the UI thread

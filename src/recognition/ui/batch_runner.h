@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "batch_recognition.h"
+#include "wait_dialog.h"
 
 namespace velloc {
 
-class CWaitDialog;
 class Recognizer;
 
 // Runs one batch recognition on a worker thread behind the modal wait dialog. The worker gets the

@@ -8,10 +8,10 @@
 
 #include "batch_runner.h"
 #include "recognizer.h"
+#include "wait_dialog.h"
 
 namespace velloc {
 
-class CWaitDialog;
 class ConfigFile;
 class RecognitionHost;
 
