@@ -23,10 +23,12 @@ enum ThreadMessage : int {
 // Command ids: menu items, toolbar buttons and the commands the parts route among themselves.
 enum CommandId : int {
     // Main frame.
-    kCmdSecondToolBar = 186,  // shows or hides the floating second toolbar (also its toolbar resource)
-    kCmdToggleView = 1000,    // image view <-> live video view
-    kCmdPrintScaling94 = 1046,
-    kCmdPrintScaling96 = 1047,
+    kCmdSecondToolBar = 186,    // shows or hides the floating second toolbar (also its toolbar resource)
+    kCmdToggleView = 1000,      // image view <-> live video view
+    kCmdPrintScaling94 = 1046,  // "Fit to page" (also in the print preview)
+    kCmdPrintScaling96 = 1047,  // "96 dpi" (also in the print preview)
+    kCmdPreviewLandscape = 1050,
+    kCmdPreviewPortrait = 1051,
     kCmdSearch = 1083,  // the search button next to the search box
     kCmdThumbnailOnly = 32794,
     kCmdSearchBox = 32886,  // the toolbar button that carries the search box; handled nowhere
@@ -128,6 +130,7 @@ enum StringId : int {
     kStrIndicatorZoom = 59148,
 
     // Messages.
+    kMsgPrintFailed = 61702,           // the printer reported an error
     kMsgPreviewFailed = 61448,         // the camera could not be started
     kMsgNoImageToSend = 61449,         // send by e-mail without an image
     kMsgRefreshRunning = 61452,        // the thumbnails are being refreshed

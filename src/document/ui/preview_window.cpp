@@ -12,13 +12,12 @@
 #include "print_page.h"
 #include "resource_set.h"
 #include "velloc_app.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
 
 constexpr int kToolbarTemplate = 152;
-constexpr int kCmdPrint = 57607, kCmdFit = 1046, kCmd96 = 1047, kCmdLandscape = 1050, kCmdPortrait = 1051,
-              kCmdClose = 57609;
 
 }  // namespace
 
@@ -40,22 +39,22 @@ CPreviewView2::CPreviewView2(QWidget* parent, QPrinter& printer, QImage printabl
     auto* scaling = new QLabel(tr("Scaling:"), bar);
     scaling->setObjectName(QStringLiteral("c11046"));
     row->addWidget(scaling);
-    fit_ = Button(kCmdFit, tr("Fit to Page"), [this] {
-        if (hooks_.commandSent) hooks_.commandSent(kCmdFit);
+    fit_ = Button(kCmdPrintScaling94, tr("Fit to Page"), [this] {
+        if (hooks_.commandSent) hooks_.commandSent(kCmdPrintScaling94);
         Refresh();
     });
-    at96_ = Button(kCmd96, tr("96 dpi"), [this] {
-        if (hooks_.commandSent) hooks_.commandSent(kCmd96);
+    at96_ = Button(kCmdPrintScaling96, tr("96 dpi"), [this] {
+        if (hooks_.commandSent) hooks_.commandSent(kCmdPrintScaling96);
         Refresh();
     });
-    portrait_ = Button(kCmdPortrait, tr("Portrait"), [this] { SetLandscape(false); });
-    landscapeButton_ = Button(kCmdLandscape, tr("Landscape"), [this] { SetLandscape(true); });
+    portrait_ = Button(kCmdPreviewPortrait, tr("Portrait"), [this] { SetLandscape(false); });
+    landscapeButton_ = Button(kCmdPreviewLandscape, tr("Landscape"), [this] { SetLandscape(true); });
     for (QToolButton* b : {fit_, at96_, portrait_, landscapeButton_}) {
         b->setCheckable(true);
         row->addWidget(b);
     }
     row->addStretch();
-    row->addWidget(Button(kCmdClose, tr("Close"), [this] { close(); }));
+    row->addWidget(Button(kCmdPrintPreview, tr("Close"), [this] { close(); }));
     if (CVellocApp* app = CVellocApp::Instance(); app && app->Resources())
         app->Resources()->ApplyDialogTexts(kToolbarTemplate, bar);
 

@@ -11,19 +11,19 @@ class QToolButton;
 namespace velloc {
 
 // The print preview (CPreviewView2): the page as the kept printer will print it, with the tool bar of
-// dialog resource 152: Print (57607), Fit to page (1046), 96 dpi (1047), Portrait (1051), Landscape
-// (1050) and Close (57609). Portrait and landscape set the kept printer's orientation, so the next print
-// uses it too. UI thread only.
+// dialog resource 152: Print (kCmdPrint), Fit to page (kCmdPrintScaling94), 96 dpi (kCmdPrintScaling96),
+// Portrait / Landscape (kCmdPreviewPortrait / kCmdPreviewLandscape) and Close (kCmdPrintPreview). Portrait
+// and landscape set the kept printer's orientation, so the next print uses it too. UI thread only.
 class CPreviewView2 : public QDialog {
     Q_OBJECT
   public:
     struct Hooks {
         std::function<int()> mode;             // the print-scaling mode (94 / 96)
-        std::function<void(int)> commandSent;  // 1046 / 1047 / 57607 given to the main window
+        std::function<void(int)> commandSent;  // kCmdPrintScaling94 / 96, kCmdPrint given to the main window
     };
     CPreviewView2(QWidget* parent, QPrinter& printer, QImage printable, Hooks hooks);
     bool Landscape() const { return landscape_; }
-    void SetLandscape(bool landscape);  // commands 1050 (true) and 1051 (false)
+    void SetLandscape(bool landscape);  // kCmdPreviewLandscape (true) / kCmdPreviewPortrait
     void Refresh();                     // draws the pages again (after a mode change)
     QPrintPreviewWidget* Preview() const { return preview_; }
 

@@ -12,11 +12,11 @@
 
 #include "print_page.h"
 #include "ui_support.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
 
-constexpr int kMsgPrintFailed = 61702;
 std::atomic<int> g_running{0};
 
 }  // namespace

@@ -30,7 +30,7 @@ std::unique_ptr<QPrinter> ClonePrinter(const QPrinter& printer);
 // One print run: the image's printable copy is made and drawn onto a copy of the printer on a worker
 // thread while a window-modal progress dialog shows how far it got; its Cancel stops the run before the
 // page is started (nothing is printed) or, while the copy is made, between rows. On an error the
-// printing error (string 61702) is shown. The job deletes itself when done.
+// printing error (kMsgPrintFailed) is shown. The job deletes itself when done.
 class PrintJob : public QObject {
     Q_OBJECT
   public:
