@@ -18,13 +18,12 @@
 #include "config_file.h"
 #include "file_utils.h"
 #include "live_zoom.h"
+#include "log_categories.h"
 #include "photo_naming.h"
 #include "program_files.h"
 #include "ui_support.h"
 #include "video_host.h"
 #include "virtual_scene.h"
-
-Q_LOGGING_CATEGORY(lcCapture, "velloc.capture")
 
 namespace velloc {
 namespace {

@@ -24,6 +24,7 @@ void CVellocDoc::BuildCommands() {
         s.redoAvailable = undo_.CanRedo();
         s.stripAtFirst = Strip() ? Strip()->IsFirst() : true;
         s.stripAtLast = Strip() ? Strip()->IsLast() : true;
+        s.pageHeight = pageHeight_;
         s.presetArea = frame_ && frame_->PresetArea() != 0;
         s.resultPresent = false;
         return s;

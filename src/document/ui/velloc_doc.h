@@ -104,6 +104,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     void SetPresetCaptureArea(const QRect& area, const QPoint& scroll, bool apply);
     QRect PresetCaptureArea() const { return presetArea_; }
     QPoint PresetScroll() const { return presetScroll_; }
+    // The page size of the last photograph, in millimetres (the capture sets it).
+    void SetPageSize(int heightMm, int widthMm) { pageHeight_ = heightMm, pageWidth_ = widthMm; }
 
     // Part of the save flow: saves to path by its extension (or exports a PDF when the current save type
     // is PDF). Shows the image's error on failure; an unsupported extension fails silently.
@@ -167,6 +169,7 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     DocRecognitionHost recognition_{*this};
     QRect presetArea_;
     QPoint presetScroll_;
+    int pageHeight_ = 0, pageWidth_ = 0;
     CropPolygon polygon_;
     SaveTypeState saveType_;
     CommandTable commands_;
