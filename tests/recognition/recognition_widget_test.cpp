@@ -189,7 +189,7 @@ TEST(RecognitionCommands, BatchNeedsImageModeAndAnEmptyBatchDoesNothing) {
 }
 
 TEST(BatchRecognitionRunner, CancelStopsBetweenPagesAndKeepsThePagesDone) {
-    const std::string dir = testing::TempDir() + "velloc_batch_cancel/";
+    const std::string dir = ::testing::TempDir() + "velloc_batch_cancel/";
     std::filesystem::create_directories(dir);
     RasterImage page = test::RenderText({{"CANCEL PAGE", 40, 40}}, 500, 120);
     std::vector<std::u16string> paths;
