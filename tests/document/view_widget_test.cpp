@@ -120,7 +120,7 @@ TEST_F(ViewTools, CropRectangleAppliesOnEnterEscCancelsAndTheStatusBarSaysSo) {
 // (F6, the live view, a double click), without choosing the tool again.
 TEST_F(ViewTools, RegionToolsKeepWorkingAfterTheImageViewIsMadeAgain) {
     std::vector<std::pair<int, QRect>> asked;
-    doc.recognizeRegion = [&](int tool, const QRect& rect) { asked.emplace_back(tool, rect); };
+    doc.Recognition().SetRegionHandler([&](int tool, const QRect& rect) { asked.emplace_back(tool, rect); });
     Open(300, 200);
     doc.Commands().Execute(kCmdRegionTool2);
     for (int round = 0; round < 2; ++round) {
