@@ -615,6 +615,7 @@ TEST_F(DocWidgets, SaveAsPdfKeepsTheImageDocumentAndAnEmptyExportSaysSo) {
         return true;
     });
     doc.Commands().Execute(kCmdSaveAs);
+    ASSERT_TRUE(WaitFor([&] { return !doc.Busy(); }));  // the export runs on a worker
     QFile pdf(Path("both.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.read(5), "%PDF-");
