@@ -1,5 +1,7 @@
 #include "capture_road.h"
 
+#include <future>
+
 #include "image_format.h"
 #include "straighten.h"
 #include "trim.h"
@@ -13,21 +15,18 @@ bool PresetCrop(const PresetArea& a, CropRect& crop) {
     return true;
 }
 
-RoadResult RunCaptureRoad(const FrameView& frame, const RoadJob& job) {
+namespace {
+
+// Everything of the road but writing the frame file and saving: the photograph made, turned or
+// straightened, trimmed and cropped. Leaves kProcessed, or the reason to stop.
+RoadResult Process(const FrameView& frame, const RoadJob& job) {
     RoadResult r;
-    if (!WriteFrameFile(job.framePath, frame, false)) {
-        r.status = RoadResult::kGrabFailed;
-        return r;
-    }
-    // The photograph is what the frame file holds; it is taken from the frame in memory rather than read
-    // back from the file just written.
     if (!FrameToImage(frame, r.photo)) {
         r.status = RoadResult::kLoadFailed;
         r.error = r.photo.LastError();
         return r;
     }
-    const uint32_t format = FormatByThreeLetterRule("x." + job.pictureFormat);
-    if (!IsSupportedFormat(format)) {
+    if (!IsSupportedFormat(FormatByThreeLetterRule("x." + job.pictureFormat))) {
         r.status = RoadResult::kUnknownFormat;
         return r;
     }
@@ -48,10 +47,26 @@ RoadResult RunCaptureRoad(const FrameView& frame, const RoadJob& job) {
     CropRect crop;
     if (job.presetCrop && PresetCrop(job.preset, crop))
         r.photo.CropTo(crop.left, crop.top, crop.right, crop.bottom);
-    if (!job.save) {
-        r.status = RoadResult::kProcessed;
+    r.status = RoadResult::kProcessed;
+    return r;
+}
+
+}  // namespace
+
+RoadResult RunCaptureRoad(const FrameView& frame, const RoadJob& job) {
+    // The frame file is written beside the image work: the photograph is what the file holds, taken from
+    // the frame in memory rather than read back. A file that cannot be written stops the photograph before
+    // anything is saved, as if it had been written first.
+    std::future<bool> written =
+        std::async(std::launch::async, [&] { return WriteFrameFile(job.framePath, frame, false); });
+    RoadResult r = Process(frame, job);
+    if (!written.get()) {
+        r.status = RoadResult::kGrabFailed;
+        r.error.clear();
         return r;
     }
+    if (r.status != RoadResult::kProcessed || !job.save) return r;
+    const uint32_t format = FormatByThreeLetterRule("x." + job.pictureFormat);
     r.photo.SetFormat(format);
     if (!r.photo.Save(job.path, format)) {
         r.status = RoadResult::kSaveFailed;

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,6 +22,8 @@
 #include "live_zoom.h"
 #include "log_categories.h"
 #include "photo_naming.h"
+#include "print_geometry.h"
+#include "print_page.h"
 #include "program_files.h"
 #include "ui_support.h"
 #include "video_host.h"
@@ -132,7 +136,7 @@ void CVideoView::BuildCommands() {
             dialog.exec();
         }
     });
-    commands_.Add(kCmdPrintLive, [this] { TakePhotograph(false); });
+    commands_.Add(kCmdPrintLive, [this] { PrintLive(); });
 }
 
 // ---- drawing, zoom and panning ----
@@ -328,6 +332,21 @@ void CVideoView::JobDone() {
             break;
     }
     StartNext();
+}
+
+void CVideoView::PrintLive() {
+    // The print preparation takes a photograph without saving it (the naming rule still runs), then the
+    // page shows a copy of the latest live frame, fitted to the page and centred.
+    TakePhotograph(false);
+    const auto frame = graph_.LatestFrame();
+    if (!frame) return;
+    const FrameView& v = frame->View();
+    const QImage copy = QImage(v.data, v.width, v.height, v.stride, QImage::Format_BGR888).copy();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter painter(&printer);
+    DrawPrintPage(painter, PrintDeviceOf(printer), copy, kPrintFitToPage);
 }
 
 bool CVideoView::WaitForPhotographs(int timeoutMs) {

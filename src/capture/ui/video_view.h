@@ -48,6 +48,8 @@ class CVideoView : public QAbstractScrollArea, public VideoPaneInterface, public
     // The capture road for the current frame; save false only processes it (printing). attended false:
     // nobody is asked about a taken name (see CollisionRule).
     void TakePhotograph(bool save, bool attended = true);
+    // Command 32805: a photograph without saving, then the latest live frame printed fitted to the page.
+    void PrintLive();
     void StartAutoCapture();
     void StopAutoCapture();
     bool AutoCapture() const { return autoTimer_.isActive(); }
