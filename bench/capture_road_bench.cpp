@@ -4,6 +4,7 @@
 // (target: at most 2.0). The frame file goes where the program puts it: the runtime folder
 // ($XDG_RUNTIME_DIR/velloc) or else /tmp.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,22 @@ bool Setup() {
     if (g_folder.empty()) g_folder = "/tmp/velloc-bench-" + std::to_string(getpid());
     velloc::EnsureFolder(velloc::FromUtf8(g_folder));
     return true;
+}
+
+// The processor time of all threads per run of f, over 8 runs, in milliseconds.
+template <typename F>
+double ProcessCpuMs(F&& f) {
+    auto cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    f();
+    const double start = cpu();
+    for (int i = 0; i < 8; ++i)
+        f();
+    return (cpu() - start) / 8;
 }
 
 void BM_CaptureRoad(benchmark::State& state) {
@@ -76,6 +93,21 @@ int main(int argc, char** argv) {
     if (road > 0 && plain > 0)
         std::printf("\ncapture road %.1f ms, plain JPEG encode %.1f ms: ratio %.2f (target at most 2.0)\n",
                     road, plain, road / plain);
+    // The processor time of every thread (the road turns and writes on more than one), which a busy machine
+    // does not stretch the way it stretches the real time.
+    const double roadCpu = ProcessCpuMs([] {
+        velloc::RoadJob job;
+        job.framePath = g_folder + "/scanTemp.bmp";
+        job.path = g_folder + "/road.jpg";
+        job.pictureFormat = "jpg";
+        velloc::RunCaptureRoad(g_frame.View(), job);
+    });
+    velloc::RasterImage image(3264, 2448, 24, velloc::kFormatJpeg);
+    for (int y = 0; y < 2448; ++y)
+        std::copy_n(g_frame.Row(y), 3264 * 3, image.Row(static_cast<uint32_t>(2447 - y)));
+    const double plainCpu = ProcessCpuMs([&] { image.Save(g_folder + "/plain.jpg", velloc::kFormatJpeg); });
+    std::printf("processor time, all threads: capture road %.1f ms, plain JPEG encode %.1f ms: ratio %.2f\n",
+                roadCpu, plainCpu, roadCpu / plainCpu);
     std::remove((g_folder + "/scanTemp.bmp").c_str());
     std::remove((g_folder + "/road.jpg").c_str());
     std::remove((g_folder + "/plain.jpg").c_str());
