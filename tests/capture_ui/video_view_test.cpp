@@ -58,7 +58,8 @@ class LiveViewTest : public ::testing::Test {
                     x, y, (x > 120 && x < 280 && y > 30 && y < 270) ? Rgb{235, 235, 230} : Rgb{70, 55, 40});
         ASSERT_TRUE(desk.Save((dir_ / "camera/page.jpg").string(), kFormatJpeg));
         fs::create_directories(dir_ / "xdg/velloc");
-        ASSERT_TRUE(WriteFileAtomically((dir_ / "xdg/velloc/profile.ini").string(), "[avcap]\nMode=BGR 640x480\n"));
+        ASSERT_TRUE(
+            WriteFileAtomically((dir_ / "xdg/velloc/profile.ini").string(), "[avcap]\nMode=BGR 640x480\n"));
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir_ / "xdg").string()));
         qputenv("VELLOC_CAMERA", "virtual");
 
@@ -187,6 +188,16 @@ TEST_F(LiveViewTest, ZoomAndFitCommands) {
     EXPECT_EQ(view->Zoom(), 1.0f);
     QTest::qWait(400);
     EXPECT_GT(view->FramesDrawn(), 0u) << "repainted by timer 128";
+}
+
+TEST_F(LiveViewTest, ChosenModeIsKeptInTheProfile) {
+    auto view = Started();
+    view->ChooseMode("BGR 1280x720");
+    EXPECT_EQ(view->Graph().Mode().Name(), "BGR 1280x720");
+    EXPECT_TRUE(view->Graph().WaitForFrame(10000));
+    EXPECT_EQ(view->Graph().VideoWidth(), 1280);
+    EXPECT_EQ(CameraProfile::ReadIni(CameraProfile::DefaultPath()).mode, "BGR 1280x720");
+    EXPECT_EQ(host_.left, 0);
 }
 
 TEST_F(LiveViewTest, UnpluggedCameraLeavesTheLiveView) {

@@ -12,10 +12,25 @@
 namespace velloc {
 
 CameraPropertiesDialog::CameraPropertiesDialog(CameraControls& controls, const QString& deviceName,
-                                               QWidget* parent)
+                                               QWidget* parent, const std::vector<CameraMode>& modes,
+                                               const std::string& current,
+                                               std::function<void(const std::string&)> chooseMode)
     : QDialog(parent), controls_(controls) {
     setWindowTitle(deviceName);
     auto* form = new QFormLayout;
+    if (!modes.empty()) {
+        // The camera's modes; the choice is kept in the profile and the picture starts again in it.
+        auto* list = new QComboBox(this);
+        list->setObjectName(QStringLiteral("modes"));
+        for (const CameraMode& m : modes) {
+            list->addItem(QString::fromStdString(m.Name()));
+            if (m.Name() == current) list->setCurrentIndex(list->count() - 1);
+        }
+        connect(list, &QComboBox::activated, this, [list, chooseMode](int index) {
+            if (chooseMode) chooseMode(list->itemText(index).toStdString());
+        });
+        form->addRow(QStringLiteral("Mode"), list);
+    }
     for (const CameraControl& c : controls_.List()) {
         QWidget* w = nullptr;
         if (c.type == CameraControl::kBoolean) {

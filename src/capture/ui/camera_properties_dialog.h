@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "camera_controls.h"
+#include "camera_devices.h"
 
 namespace velloc {
 
@@ -13,7 +17,11 @@ namespace velloc {
 class CameraPropertiesDialog : public QDialog {
     Q_OBJECT
   public:
-    CameraPropertiesDialog(CameraControls& controls, const QString& deviceName, QWidget* parent = nullptr);
+    // modes: the camera's modes with the one in use (current); choosing another calls chooseMode with its
+    // name. Without modes no list is shown.
+    CameraPropertiesDialog(CameraControls& controls, const QString& deviceName, QWidget* parent = nullptr,
+                           const std::vector<CameraMode>& modes = {}, const std::string& current = {},
+                           std::function<void(const std::string&)> chooseMode = {});
     // The widget of a control (object name "v4l2-<id>"), for tests.
     QWidget* ControlWidget(uint32_t id) const;
 

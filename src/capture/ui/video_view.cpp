@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSettings>
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -131,7 +132,9 @@ void CVideoView::BuildCommands() {
         [this, on] { return on(zoom_ > kLiveZoomMin); });
     commands_.Add(kCmdCameraProperties, [this] {
         if (CameraControls* controls = graph_.Controls()) {
-            CameraPropertiesDialog dialog(*controls, QString::fromStdString(graph_.DeviceName()), this);
+            CameraPropertiesDialog dialog(*controls, QString::fromStdString(graph_.DeviceName()), this,
+                                          graph_.Modes(), graph_.Mode().Name(),
+                                          [this](const std::string& mode) { ChooseMode(mode); });
             dialog.move(mapToGlobal(QPoint(30, 30)));
             dialog.exec();
         }
@@ -332,6 +335,15 @@ void CVideoView::JobDone() {
             break;
     }
     StartNext();
+}
+
+void CVideoView::ChooseMode(const std::string& mode) {
+    QSettings profile(QString::fromStdString(CameraProfile::DefaultPath()), QSettings::IniFormat);
+    profile.setValue(QStringLiteral("avcap/Mode"), QString::fromStdString(mode));
+    profile.sync();
+    StopAutoCapture();
+    graph_.TearDown();
+    if (!StartPreview()) host_.LeaveLiveView();
 }
 
 void CVideoView::PrintLive() {

@@ -50,6 +50,8 @@ class CVideoView : public QAbstractScrollArea, public VideoPaneInterface, public
     void TakePhotograph(bool save, bool attended = true);
     // Command 32805: a photograph without saving, then the latest live frame printed fitted to the page.
     void PrintLive();
+    // Keeps a camera mode in the profile (avcap/Mode) and starts the picture again in it.
+    void ChooseMode(const std::string& mode);
     void StartAutoCapture();
     void StopAutoCapture();
     bool AutoCapture() const { return autoTimer_.isActive(); }
