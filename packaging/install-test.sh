@@ -3,7 +3,8 @@
 # velloc-cli prints its help, recognises a small page and writes a searchable PDF, the installed velloc
 # opens its window under a virtual X server, the desktop entry and the AppStream metainfo validate, and
 # nothing is written into the program folder (settings go to the user's folder). As root with CI=true (or
-# --system) the package is also installed for real with apt-get, used from /usr/bin and removed again.
+# --system) the package is also installed for real with apt-get, used from /usr/bin, started as its desktop
+# entry says (VELLOC_INSTALL_SCREENSHOT=FILE keeps a screenshot of its window) and removed again.
 # Usage: packaging/install-test.sh [BUILD_DIR] [--system]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -77,6 +78,19 @@ if [ "$system" -eq 1 ]; then
     apt-get install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "apt-get install"; }
     velloc-cli --help >/dev/null || fail "/usr/bin/velloc-cli --help"
     velloc-cli ocr "$page" | grep -q "Searchable pages" || fail "/usr/bin/velloc-cli ocr"
+    # The program as the desktop starts it: the entry's Exec line (without its file field code).
+    exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.velloc.Velloc.desktop | sed 's/ %[fFuU]//')
+    xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+        $1 & pid=$!
+        for i in $(seq 1 60); do
+            if xwininfo -root -tree | grep -qi "velloc"; then
+                [ -n "$2" ] && import -window root "$2" 2>/dev/null
+                kill $pid; wait $pid 2>/dev/null; exit 0
+            fi
+            kill -0 $pid 2>/dev/null || exit 2
+            sleep 0.5
+        done
+        kill $pid; exit 1' _ "$exec_line" "${VELLOC_INSTALL_SCREENSHOT:-}" || fail "the desktop entry's $exec_line opened no window"
     dpkg -r velloc >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg -r"; }
     [ ! -e /opt/velloc/velloc-cli ] && [ ! -e /usr/bin/velloc-cli ] || fail "files left after removal"
     step "installed, used from /usr/bin and removed"
