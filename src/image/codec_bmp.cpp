@@ -16,6 +16,7 @@ constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit width and height, 
 constexpr uint32_t kMaxInfoHeaderSize = 124;
 constexpr const char* kNotBmp = "Not a BMP";
 constexpr const char* kBadInfo = "Error reading BMP info";
+constexpr const char* kTruncated = "BMP file is truncated: the pixel data ends before the picture does";
 
 enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
@@ -164,8 +165,10 @@ bool ReadLayout(std::FILE* file, uint64_t fileSize, BmpLayout& bmp, std::string&
     if (bmp.dataOffset < kFileHeaderSize + hs || bmp.dataOffset >= fileSize) return false;
     bmp.dataSize = fileSize - bmp.dataOffset;
     if ((bmp.compression == kRgb || bmp.compression >= kBitFields) &&
-        bmp.SourceStride() * bmp.height > bmp.dataSize)
-        return false;  // truncated pixel data
+        bmp.SourceStride() * bmp.height > bmp.dataSize) {
+        error = kTruncated;
+        return false;
+    }
     error.clear();
     return true;
 }
@@ -178,7 +181,9 @@ void WidenTwoBitRow(const uint8_t* in, uint8_t* out, uint32_t width) {
     }
 }
 
-void DecodeRle(const uint8_t* d, size_t n, bool rle4, RasterImage& out) {
+// Returns false when the data ends (or a literal run runs past it) before the end-of-picture mark or the
+// last row: a cut file, whose missing rows would otherwise come out as palette entry 0.
+bool DecodeRle(const uint8_t* d, size_t n, bool rle4, RasterImage& out) {
     const uint64_t w = out.Width(), h = out.Height();
     uint64_t x = 0, y = 0;
     auto put = [&](uint8_t index) {
@@ -198,15 +203,15 @@ void DecodeRle(const uint8_t* d, size_t n, bool rle4, RasterImage& out) {
             x = 0;
             ++y;
         } else if (value == 1) {  // end of picture
-            return;
+            return true;
         } else if (value == 2) {  // move
-            if (p + 1 >= n) return;
+            if (p + 1 >= n) return false;
             x += d[p];
             y += d[p + 1];
             p += 2;
         } else {  // literal run, padded to a 16-bit word
             const size_t bytes = rle4 ? (value + 1u) / 2 : value;
-            if (p + bytes > n) return;
+            if (p + bytes > n) return false;
             for (uint32_t i = 0; i < value; ++i) {
                 const uint8_t b = d[p + (rle4 ? i / 2 : i)];
                 put(rle4 ? ((i & 1) ? b & 0x0F : b >> 4) : b);
@@ -214,6 +219,7 @@ void DecodeRle(const uint8_t* d, size_t n, bool rle4, RasterImage& out) {
             p += (bytes + 1) & ~size_t{1};
         }
     }
+    return y >= h;
 }
 
 bool ReadPalette(std::FILE* file, long start, const BmpLayout& bmp, RasterImage& out) {
@@ -228,16 +234,32 @@ bool ReadPalette(std::FILE* file, long start, const BmpLayout& bmp, RasterImage&
     return true;
 }
 
-bool ReadPixels(std::FILE* file, long start, const BmpLayout& bmp, RasterImage& out) {
+bool IsRle(const BmpLayout& bmp) {
+    return bmp.compression == kRle8 || bmp.compression == kRle4;
+}
+
+// Bytes of RLE data read at once: what the file holds, but never more than even the least efficient
+// encoding of the picture needs (bytes past it are never read).
+uint64_t RleBytes(const BmpLayout& bmp) {
+    const uint64_t most = (static_cast<uint64_t>(bmp.width) + 4) * bmp.height * 2 + 16;
+    return bmp.dataSize < most ? bmp.dataSize : most;
+}
+
+// Memory the decoder holds besides the image rows: the RLE data or one source row.
+uint64_t DecoderBytes(const BmpLayout& bmp) {
+    return IsRle(bmp) ? RleBytes(bmp) : bmp.SourceStride();
+}
+
+bool ReadPixels(std::FILE* file, long start, const BmpLayout& bmp, RasterImage& out, const char*& error) {
+    error = kBadInfo;
     if (std::fseek(file, start + static_cast<long>(bmp.dataOffset), SEEK_SET) != 0) return false;
-    if (bmp.compression == kRle8 || bmp.compression == kRle4) {
-        // Even the least efficient encoding needs no more than this; bytes past it are never read.
-        const uint64_t most = (static_cast<uint64_t>(bmp.width) + 4) * bmp.height * 2 + 16;
-        const size_t n = static_cast<size_t>(bmp.dataSize < most ? bmp.dataSize : most);
+    if (IsRle(bmp)) {
+        const auto n = static_cast<size_t>(RleBytes(bmp));
         std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[n]);
         if (!data || !codec::ReadExactly(file, data.get(), n)) return false;
-        DecodeRle(data.get(), n, bmp.compression == kRle4, out);
-        return true;
+        if (DecodeRle(data.get(), n, bmp.compression == kRle4, out)) return true;
+        error = kTruncated;
+        return false;
     }
     const size_t srcStride = static_cast<size_t>(bmp.SourceStride());
     const bool direct = bmp.bpp == out.Bpp();
@@ -308,15 +330,16 @@ bool DecodeBmp(std::FILE* file, RasterImage& out) {
         out.SetLastError(error.c_str());
         return false;
     }
-    if (!codec::DimensionsAllowed(bmp.width, bmp.height, bmp.OutBpp())) {
-        out.SetLastError(codec::kMemoryExceeded);
+    if (!codec::CheckBudget(bmp.width, bmp.height, bmp.OutBpp(), DecoderBytes(bmp), error)) {
+        out.SetLastError(error.c_str());
         return false;
     }
     if (!out.Create(bmp.width, bmp.height, bmp.OutBpp(), kFormatBmp)) return false;
+    const char* why = kBadInfo;
     if ((bmp.paletteEntries > 0 && !ReadPalette(file, start, bmp, out)) ||
-        !ReadPixels(file, start, bmp, out)) {
+        !ReadPixels(file, start, bmp, out, why)) {
         out.Destroy();
-        out.SetLastError(kBadInfo);
+        out.SetLastError(why);
         return false;
     }
     out.SetXDpi(bmp.xDpi);

@@ -13,8 +13,7 @@
 namespace velloc {
 namespace {
 
-// Bounds libjpeg's own allocations (progressive coefficient buffers and the like).
-constexpr long kJpegMemoryLimit = 1536L * 1024 * 1024;
+constexpr const char* kTruncated = "JPEG file is truncated: the data ends before the picture does";
 // A progressive file may hold any number of scans; far more than any encoder writes is treated as hostile.
 constexpr int kMaxScans = 1000;
 
@@ -22,6 +21,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool sawEnd;  // the data ran out (libjpeg then feeds an end-of-image mark)
 };
 
 void OnError(j_common_ptr cinfo) {
@@ -30,7 +30,18 @@ void OnError(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {}  // warnings are not printed; corrupt data still decodes what it can
+// Warnings are not printed and corrupt data still decodes what it can, but a file cut short fails at
+// once: libjpeg would fill the rest of the picture with grey, and a later save would keep that grey.
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (err->pub.msg_code == JWRN_JPEG_EOF) err->sawEnd = true;
+    // Entropy data cut by the end of the file (not by a marker inside it: that is damage, decoded on).
+    if (err->pub.msg_code == JWRN_HIT_MARKER && err->sawEnd) {
+        std::snprintf(err->message, sizeof err->message, "%s", kTruncated);
+        std::longjmp(err->jump, 1);
+    }
+}
 
 void OnProgress(j_common_ptr cinfo) {
     if (cinfo->is_decompressor) {
@@ -48,6 +59,33 @@ void InstallErrorManager(j_common_ptr cinfo, ErrorManager& err) {
     err.pub.error_exit = OnError;
     err.pub.emit_message = OnMessage;
     err.message[0] = '\0';
+    err.sawEnd = false;
+}
+
+// A progressive file that ends between two scans: some coefficients never got their last bits (libjpeg
+// keeps, per component and coefficient, the lowest bit still missing; 0 once complete, -1 never seen).
+bool ProgressiveScansMissing(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode || !cinfo.coef_bits) return false;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo.coef_bits[c][k] != 0) return true;
+    return false;
+}
+
+// Memory libjpeg holds besides the image rows: the whole-image coefficient buffer of a progressive or
+// multi-scan file (a block of 64 two-byte coefficients per 8 x 8 pixels and component), and a band of
+// rows per component for the sequential decoder, its upsampling and colour conversion.
+uint64_t LibraryBytes(j_decompress_ptr cinfo) {
+    uint64_t bytes = 0;
+    const bool wholeImage = jpeg_has_multiple_scans(cinfo);
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& comp = cinfo->comp_info[c];
+        const uint64_t w = comp.width_in_blocks + comp.h_samp_factor;
+        const uint64_t h = comp.height_in_blocks + comp.v_samp_factor;
+        if (wholeImage) bytes += w * h * DCTSIZE2 * sizeof(JCOEF);
+        bytes += w * DCTSIZE * 4 * cinfo->max_v_samp_factor * DCTSIZE;
+    }
+    return bytes + uint64_t{cinfo->image_width} * 4 * DCTSIZE * cinfo->max_v_samp_factor;
 }
 
 int32_t DensityToDpi(const jpeg_decompress_struct& cinfo, bool vertical) {
@@ -101,7 +139,6 @@ bool DecodeInto(std::FILE* file, unsigned scaleDenom, uint32_t minWidth, uint32_
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
     cinfo.progress = &progress;
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
@@ -113,11 +150,6 @@ bool DecodeInto(std::FILE* file, unsigned scaleDenom, uint32_t minWidth, uint32_
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    if (!codec::DimensionsAllowed(cinfo.image_width, cinfo.image_height, grey ? 8 : 24)) {
-        std::snprintf(message, messageSize, "%s", codec::kMemoryExceeded);
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
     cinfo.scale_num = 1;
     cinfo.scale_denom = scaleDenom != 0 ? scaleDenom : ChooseScale(cinfo, minWidth, minHeight);
     if (cinfo.scale_denom > 1) {  // a reduced picture: speed matters more than the last bit of accuracy
@@ -125,7 +157,26 @@ bool DecodeInto(std::FILE* file, unsigned scaleDenom, uint32_t minWidth, uint32_
         cinfo.do_fancy_upsampling = FALSE;
     }
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_calc_output_dimensions(&cinfo);
+    // The whole budget is checked before libjpeg allocates its buffers; libjpeg itself is held to what
+    // is left beside the pixel rows. (No std::string may live here: libjpeg leaves by longjmp.)
+    const uint64_t extraBytes = LibraryBytes(&cinfo) + (cmyk ? uint64_t{cinfo.output_width} * 4 : 0);
+    if (!codec::DimensionsAllowed(cinfo.output_width, cinfo.output_height, grey ? 8 : 24, extraBytes)) {
+        std::snprintf(
+            message, messageSize, "%s",
+            MemoryExceededMessage(cinfo.output_width, cinfo.output_height, grey ? 8 : 24, extraBytes)
+                .c_str());
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    cinfo.mem->max_memory_to_use = static_cast<long>(
+        kImageMemoryLimit - PixelBytes(cinfo.output_width, cinfo.output_height, grey ? 8 : 24));
     jpeg_start_decompress(&cinfo);
+    if (err.sawEnd && ProgressiveScansMissing(cinfo)) {
+        std::snprintf(message, messageSize, "%s", kTruncated);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
 
     const uint32_t width = cinfo.output_width, height = cinfo.output_height;
     if (!out.Create(width, height, grey ? 8 : 24, kFormatJpeg)) {

@@ -2,31 +2,49 @@
 
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "raster_image.h"
 
 namespace velloc {
 namespace {
 
-constexpr png_alloc_size_t kChunkMemoryLimit = 64u * 1024 * 1024;
 constexpr png_uint_32 kAncillaryChunkLimit = 1000;
 
-// Limits on what libpng itself keeps: any side that fits the header (the pixel count is checked against
-// the image size limit before anything is allocated), chunk sizes and the number of ancillary chunks.
+// Ancillary chunks that nothing here uses: libpng skips them as it reads (a few bytes at a time), so a
+// text or profile chunk that claims gigabytes costs nothing. tRNS, pHYs and the palette are kept.
+constexpr png_byte kSkippedChunks[] =
+    "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0sCAL\0pCAL\0tIME\0bKGD\0"
+    "sBIT\0cHRM\0gAMA\0sRGB\0oFFs\0";
+
+// Limits on what libpng itself keeps: any side that fits the header (the image memory limit is checked
+// before anything is allocated), chunk sizes (no chunk read whole beyond the metadata limit), the
+// number of ancillary chunks, and the ancillary chunks not used at all skipped.
 void SetLimits(png_structp png) {
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_set_chunk_malloc_max(png, kChunkMemoryLimit);
+    png_set_chunk_malloc_max(png, codec::kMetadataLimit);
     png_set_chunk_cache_max(png, kAncillaryChunkLimit);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
 }
 
 struct PngError {
     char message[RasterImage::kErrorTextSize];
 };
 
+// libpng's texts, said plainly: a short read is a file cut short, anything past the signature is damage.
 void OnError(png_structp png, png_const_charp text) {
     auto* err = static_cast<PngError*>(png_get_error_ptr(png));
-    std::snprintf(err->message, sizeof err->message, "%s", text ? text : "PNG error");
+    const char* what = text ? text : "PNG error";
+    if (std::strcmp(what, "Read Error") == 0)
+        std::snprintf(err->message, sizeof err->message, "%s",
+                      "PNG file is truncated: the data ends before the picture does");
+    else if (std::strcmp(what, "Not a PNG file") == 0)
+        std::snprintf(err->message, sizeof err->message, "%s", what);
+    else
+        std::snprintf(err->message, sizeof err->message, "Damaged PNG file: %s", what);
     png_longjmp(png, 1);
 }
 
@@ -92,7 +110,7 @@ bool DecodeInto(png_structp png, png_infop info, std::FILE* file, RasterImage& o
     // Locals that change after setjmp are kept in memory that survives a longjmp.
     uint8_t* volatile buffer = nullptr;
     if (setjmp(png_jmpbuf(png))) {
-        delete[] buffer;
+        std::free(buffer);
         return false;
     }
     png_init_io(png, file);
@@ -105,8 +123,15 @@ bool DecodeInto(png_structp png, png_infop info, std::FILE* file, RasterImage& o
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool transparent = hasTrns || (plan.colorType & PNG_COLOR_MASK_ALPHA);
     plan.outBpp = OutBpp(plan.colorType, plan.bitDepth, transparent);
-    if (!codec::DimensionsAllowed(plan.width, plan.height, plan.outBpp)) {
-        std::snprintf(err.message, sizeof err.message, "%s", codec::kMemoryExceeded);
+    // The alpha plane and libpng's own rows (at most 8 bytes a pixel each) count with the pixel rows; the
+    // rows are checked once more below, when their size is known, before anything big is allocated.
+    const uint64_t alphaBytes = transparent ? uint64_t{plan.width} * plan.height : 0;
+    const uint64_t libraryRows = 3 * (uint64_t{plan.width} * 8 + 64);
+    // (No std::string lives across libpng calls here: a longjmp would skip its destructor.)
+    if (!codec::DimensionsAllowed(plan.width, plan.height, plan.outBpp, alphaBytes + libraryRows)) {
+        std::snprintf(
+            err.message, sizeof err.message, "%s",
+            MemoryExceededMessage(plan.width, plan.height, plan.outBpp, alphaBytes + libraryRows).c_str());
         return false;
     }
 
@@ -131,6 +156,15 @@ bool DecodeInto(png_structp png, png_infop info, std::FILE* file, RasterImage& o
     plan.alpha = plan.channels == 2 || plan.channels == 4;
     plan.widen2 = plan.bitDepth == 2 && plan.outBpp == 4 && !plan.alpha;
     plan.direct = !plan.alpha && !plan.widen2;
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    // Rows that do not go straight into the image pass through a buffer: every row when interlaced.
+    const uint64_t bufferBytes = plan.direct ? 0 : uint64_t{rowBytes} * (passes > 1 ? plan.height : 1);
+    const uint64_t extraBytes = alphaBytes + libraryRows + bufferBytes;
+    if (!codec::DimensionsAllowed(plan.width, plan.height, plan.outBpp, extraBytes)) {
+        std::snprintf(err.message, sizeof err.message, "%s",
+                      MemoryExceededMessage(plan.width, plan.height, plan.outBpp, extraBytes).c_str());
+        return false;
+    }
 
     if (!out.Create(plan.width, plan.height, plan.outBpp, kFormatPng)) {
         std::snprintf(err.message, sizeof err.message, "%s", out.LastError());
@@ -151,7 +185,6 @@ bool DecodeInto(png_structp png, png_infop info, std::FILE* file, RasterImage& o
         }
     }
 
-    const size_t rowBytes = png_get_rowbytes(png, info);
     const uint32_t h = plan.height;
     if (plan.direct) {  // libpng writes straight into the image's rows, top row last in memory
         for (int pass = 0; pass < passes; ++pass)
@@ -160,12 +193,12 @@ bool DecodeInto(png_structp png, png_infop info, std::FILE* file, RasterImage& o
     } else {
         // Interlaced passes fill the rows bit by bit, so they need every row kept; else one row will do.
         const size_t rows = passes > 1 ? h : 1;
-        buffer = new (std::nothrow) uint8_t[rowBytes * rows];
+        // Zeroed by calloc: pages that the passes never reach (data that ends early) cost nothing.
+        buffer = static_cast<uint8_t*>(std::calloc(rowBytes * rows, 1));
         if (!buffer) {
             std::snprintf(err.message, sizeof err.message, "%s", "PNG codec can't allocate memory");
             return false;
         }
-        std::memset(buffer, 0, rowBytes * rows);
         for (int pass = 0; pass < passes; ++pass) {
             for (uint32_t y = 0; y < h; ++y) {
                 uint8_t* rowData = buffer + (passes > 1 ? y * rowBytes : 0);
@@ -177,7 +210,7 @@ bool DecodeInto(png_structp png, png_infop info, std::FILE* file, RasterImage& o
             for (uint32_t y = 0; y < h; ++y)
                 StoreRow(plan, buffer + y * rowBytes, h - 1 - y, trns, numTrns, out);
     }
-    delete[] buffer;
+    std::free(buffer);
     buffer = nullptr;
     if (plan.direct && plan.colorType == PNG_COLOR_TYPE_PALETTE && out.HasAlpha())
         for (uint32_t y = 0; y < h; ++y)

@@ -17,9 +17,8 @@ namespace {
 constexpr const char* kCorrupted = "Corrupted TIFF file!";
 constexpr const char* kNoMemory = "TIFF codec can't allocate memory";
 constexpr const char* kCantCreate = "TIFF codec can't create image";
-constexpr tmsize_t kLibraryAllocationLimit = 512 * 1024 * 1024;
-// Largest strip, tile or band of rows decoded at once (a 16-bit RGBA strip of the largest allowed image).
-constexpr uint64_t kBufferLimit = 1ull << 30;
+// No single buffer of libtiff's (a compressed strip, a tag's values) grows past the image memory limit.
+constexpr tmsize_t kLibraryAllocationLimit = static_cast<tmsize_t>(kImageMemoryLimit);
 
 // The caller's stream seen from libtiff, offsets counted from where the TIFF data starts.
 struct Stream {
@@ -152,11 +151,9 @@ bool ForEachRow(TIFF* tif, const Page& p, const std::function<void(uint32_t, con
         TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
         const uint64_t tileRowBytes = TIFFTileRowSize64(tif), tileSize = TIFFTileSize64(tif);
-        if (tw == 0 || th == 0 || tileRowBytes == 0 || tileSize < tileRowBytes * th ||
-            tileSize > kBufferLimit)
+        if (tw == 0 || th == 0 || tileRowBytes == 0 || tileSize < tileRowBytes * th)
             return (error = kCorrupted), false;
         const uint32_t bandRows = th < p.height ? th : p.height;
-        if (rowBytes * bandRows > kBufferLimit) return (error = kNoMemory), false;
         std::unique_ptr<uint8_t[]> tile(new (std::nothrow) uint8_t[tileSize]);
         std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[rowBytes * bandRows]);
         if (!tile || !band) return (error = kNoMemory), false;
@@ -176,22 +173,37 @@ bool ForEachRow(TIFF* tif, const Page& p, const std::function<void(uint32_t, con
         }
         return true;
     }
-    uint32_t rps = p.height;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rps);
-    if (rps == 0 || rps > p.height) rps = p.height;
-    const uint64_t stripBytes = rowBytes * rps;
-    if (stripBytes > kBufferLimit) return (error = kNoMemory), false;
-    std::unique_ptr<uint8_t[]> strip(new (std::nothrow) uint8_t[stripBytes]);
-    if (!strip) return (error = kNoMemory), false;
-    for (uint32_t y0 = 0, s = 0; y0 < p.height; y0 += rps, ++s) {
-        const uint32_t rows = p.height - y0 < rps ? p.height - y0 : rps;
-        std::memset(strip.get(), 0, stripBytes);
-        if (TIFFReadEncodedStrip(tif, s, strip.get(), static_cast<tmsize_t>(rows * rowBytes)) < 0)
-            return (error = kCorrupted), false;
-        for (uint32_t r = 0; r < rows; ++r)
-            store(y0 + r, strip.get() + r * rowBytes);
+    // Strips are read a row at a time: libtiff decodes each row as it is asked for, so a strip whose data
+    // ends early fails at that row, and no buffer of a whole strip is ever made.
+    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
+    if (!row) return (error = kNoMemory), false;
+    for (uint32_t y = 0; y < p.height; ++y) {
+        if (TIFFReadScanline(tif, row.get(), y, 0) < 0) return (error = kCorrupted), false;
+        store(y, row.get());
     }
     return true;
+}
+
+// Memory the decoder and libtiff hold besides the image rows: the decoded row, tile and band of tiles, or
+// the RGBA raster; and libtiff's buffer for the largest compressed strip or tile (no larger than the file).
+uint64_t DecoderBytes(TIFF* tif, const Page& p, uint64_t fileSize) {
+    if (p.layout == Layout::kOther) return uint64_t{p.width} * p.height * 4;
+    uint64_t rawMost = 0;
+    // Past a million strips or tiles the whole file counts instead: looking at each would take long.
+    constexpr uint32_t kLookedAt = 1u << 20;
+    const uint32_t striles = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (striles > kLookedAt) rawMost = fileSize;
+    for (uint32_t i = 0; i < striles && rawMost < fileSize; ++i) {
+        const uint64_t n = TIFFGetStrileByteCount(tif, i);
+        if (n > rawMost) rawMost = n;
+    }
+    uint64_t bytes = (rawMost < fileSize ? rawMost : fileSize) + TIFFScanlineSize64(tif);
+    if (TIFFIsTiled(tif)) {
+        uint32_t th = 0;
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+        bytes += TIFFTileSize64(tif) + TIFFScanlineSize64(tif) * (th < p.height ? th : p.height);
+    }
+    return bytes;
 }
 
 void SetPalette(TIFF* tif, const Page& p, RasterImage& out) {
@@ -293,15 +305,18 @@ bool DecodeTiff(std::FILE* file, RasterImage& out) {
         out.SetLastError("null file handler");
         return false;
     }
+    const long fileSize = codec::RemainingBytes(file);
     Stream s{file, codec::Tell(file), {}};
-    TiffPtr tif = s.base >= 0 ? Open(s, "rm") : nullptr;
+    TiffPtr tif = s.base >= 0 && fileSize >= 0 ? Open(s, "rm") : nullptr;
     Page p;
     if (!tif || !ReadPage(tif.get(), p)) {
         out.SetLastError(kCorrupted);
         return false;
     }
-    if (!codec::DimensionsAllowed(p.width, p.height, p.outBpp)) {
-        out.SetLastError(codec::kMemoryExceeded);
+    std::string budget;
+    if (!codec::CheckBudget(p.width, p.height, p.outBpp,
+                            DecoderBytes(tif.get(), p, static_cast<uint64_t>(fileSize)), budget)) {
+        out.SetLastError(budget.c_str());
         return false;
     }
     if (!out.Create(p.width, p.height, p.outBpp, kFormatTiff)) {
@@ -318,8 +333,11 @@ bool DecodeTiff(std::FILE* file, RasterImage& out) {
             tif.get(), p, [&](uint32_t y, const uint8_t* raw) { StoreRow(p, raw, y, out); }, error);
     }
     if (!ok) {
+        // libtiff's own first complaint says what is damaged (a strip cut short, a bad code).
+        std::string text = error ? error : kCorrupted;
+        if (!s.firstError.empty()) text += " (" + s.firstError + ")";
         out.Destroy();
-        out.SetLastError(error ? error : kCorrupted);
+        out.SetLastError(text.c_str());
         return false;
     }
     out.SetXDpi(p.xDpi);

@@ -32,9 +32,16 @@ int32_t DpiForWriting(int32_t dpi) {
     return dpi > 0 ? dpi : 96;
 }
 
-bool DimensionsAllowed(uint64_t width, uint64_t height, uint32_t bpp) {
+bool DimensionsAllowed(uint64_t width, uint64_t height, uint32_t bpp, uint64_t extraBytes) {
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return false;
-    return ImageSizeAllowed(static_cast<uint32_t>(width), static_cast<uint32_t>(height), NormalisedBpp(bpp));
+    return ImageSizeAllowed(static_cast<uint32_t>(width), static_cast<uint32_t>(height), NormalisedBpp(bpp),
+                            extraBytes);
+}
+
+bool CheckBudget(uint64_t width, uint64_t height, uint32_t bpp, uint64_t extraBytes, std::string& error) {
+    if (DimensionsAllowed(width, height, bpp, extraBytes)) return true;
+    error = MemoryExceededMessage(width, height, bpp, extraBytes);
+    return false;
 }
 
 }  // namespace velloc::codec

@@ -33,11 +33,15 @@ int32_t DpiFromPixelsPerMetre(double perMetre);
 // Dots per inch for writing: the image's value, 96 when it is 0 or less.
 int32_t DpiForWriting(int32_t dpi);
 
-// The limit every decoder checks before it allocates: the RasterImage size limit for the depth the
-// picture will get, and dimensions that fit a signed 32-bit header field.
-bool DimensionsAllowed(uint64_t width, uint64_t height, uint32_t bpp);
+// The limit every decoder checks before it allocates anything: the padded rows of the depth the picture
+// will get plus extraBytes (every other buffer the decoder and its library will hold) within the
+// RasterImage memory limit, and dimensions that fit a signed 32-bit header field.
+bool DimensionsAllowed(uint64_t width, uint64_t height, uint32_t bpp, uint64_t extraBytes = 0);
+// DimensionsAllowed; when it refuses, error gets the message that says what the picture would need.
+bool CheckBudget(uint64_t width, uint64_t height, uint32_t bpp, uint64_t extraBytes, std::string& error);
 
-inline constexpr const char* kMemoryExceeded = "Image Memory exceeded";
+// Largest metadata chunk (text, profile, comment) a decoder reads; larger ones are skipped or refused.
+inline constexpr uint64_t kMetadataLimit = uint64_t{1} << 20;
 
 }  // namespace codec
 }  // namespace velloc

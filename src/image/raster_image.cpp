@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -21,9 +22,28 @@ uint32_t NormalisedBpp(uint32_t bpp) {
     return 24;
 }
 
-bool ImageSizeAllowed(uint32_t width, uint32_t height, uint32_t bpp) {
-    const unsigned __int128 product = static_cast<unsigned __int128>(width) * height * bpp;
-    return product < 0x80000008ull;
+uint64_t PixelBytes(uint64_t width, uint64_t height, uint32_t bpp) {
+    if (width > UINT32_MAX || height > UINT32_MAX) return UINT64_MAX;
+    const uint64_t stride = (width * bpp + 31) / 32 * 4;  // below 2^40: no overflow
+    return height != 0 && stride > UINT64_MAX / height ? UINT64_MAX : stride * height;
+}
+
+bool ImageSizeAllowed(uint32_t width, uint32_t height, uint32_t bpp, uint64_t extraBytes) {
+    const uint64_t pixels = PixelBytes(width, height, NormalisedBpp(bpp));
+    return pixels <= kImageMemoryLimit && extraBytes <= kImageMemoryLimit - pixels;
+}
+
+std::string MemoryExceededMessage(uint64_t width, uint64_t height, uint32_t bpp, uint64_t extraBytes) {
+    const uint64_t pixels = PixelBytes(width, height, NormalisedBpp(bpp));
+    const uint64_t need = pixels > UINT64_MAX - extraBytes ? UINT64_MAX : pixels + extraBytes;
+    const uint64_t mb = 1 << 20;
+    char text[RasterImage::kErrorTextSize];
+    std::snprintf(text, sizeof text,
+                  "Image Memory exceeded: %llu x %llu pixels need %llu MB, more than %llu MB",
+                  static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                  static_cast<unsigned long long>((need + mb - 1) / mb),
+                  static_cast<unsigned long long>(kImageMemoryLimit / mb));
+    return text;
 }
 
 RasterImage::RasterImage(uint32_t format) : format_(format) {}
@@ -51,6 +71,10 @@ RasterImage& RasterImage::operator=(RasterImage&& other) noexcept {
 }
 
 RasterImage::~RasterImage() = default;
+
+void RasterImage::FreeBlock::operator()(uint8_t* p) const noexcept {
+    std::free(p);
+}
 
 void RasterImage::TakeFrom(RasterImage& other) noexcept {
     header_ = other.header_;
@@ -109,19 +133,21 @@ uint8_t* RasterImage::Allocate(uint32_t width, uint32_t height, uint32_t bpp, ui
     }
     bpp = NormalisedBpp(bpp);
     if (!ImageSizeAllowed(width, height, bpp) || width > INT32_MAX || height > INT32_MAX) {
-        SetLastError("Image Memory exceeded");
+        SetLastError(MemoryExceededMessage(width, height, bpp).c_str());
         return nullptr;
     }
     const uint32_t colours = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
     const uint32_t stride = StrideFor(width, bpp);
     const size_t imageSize = static_cast<size_t>(stride) * height;
     const size_t head = sizeof(BitmapInfoHeader) + colours * sizeof(PaletteEntry);
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[head + imageSize]);
+    // calloc hands out large blocks as fresh zero pages, so zeroed rows cost nothing until written.
+    std::unique_ptr<uint8_t[], FreeBlock> block(
+        static_cast<uint8_t*>(zeroRows ? std::calloc(head + imageSize, 1) : std::malloc(head + imageSize)));
     if (!block) {
         SetLastError("RasterImage::Create can't allocate memory");
         return nullptr;
     }
-    std::memset(block.get(), 0, zeroRows ? head + imageSize : head);
+    if (!zeroRows) std::memset(block.get(), 0, head);
 
     header_ = BitmapInfoHeader{};
     header_.width = static_cast<int32_t>(width);

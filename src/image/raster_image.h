@@ -169,8 +169,9 @@ class RasterImage {
     const uint8_t* Alpha() const { return alpha_.get(); }
 
     // ---- files (raster_image_io.cpp and the codecs) ----
-    // Load: decode with the given code when it is supported; on failure (or code 0) reopen and detect
-    // (BMP, JPEG, PNG, TIFF); a failed detection after a nonzero code puts the first error back.
+    // Load: decode with the given code when it is supported; when that fails because the content is of
+    // another format (or for code 0), decode by the content's signature (BMP, JPEG, PNG, TIFF). A file of
+    // the asked format is decoded once; a failed detection after a nonzero code puts the first error back.
     bool Load(const std::string& path, uint32_t format);
     bool Save(const std::string& path, uint32_t format);
     bool Decode(std::FILE* file, uint32_t format);
@@ -227,8 +228,13 @@ class RasterImage {
 
     BitmapInfoHeader header_{};
     uint32_t stride_ = 0;
-    std::unique_ptr<uint8_t[]> block_;  // header + palette + rows
-    uint8_t* bits_ = nullptr;           // first (bottom) pixel row inside block_
+    // header + palette + rows, from calloc: pages of rows not yet written cost no memory, so a decoder that
+    // fails part way has touched only what it filled
+    struct FreeBlock {
+        void operator()(uint8_t* p) const noexcept;
+    };
+    std::unique_ptr<uint8_t[], FreeBlock> block_;
+    uint8_t* bits_ = nullptr;  // first (bottom) pixel row inside block_
     uint32_t format_ = kFormatUnknown;
     char lastError_[kErrorTextSize] = {};
     std::atomic<int> progress_{0};
@@ -250,9 +256,17 @@ inline uint32_t StrideFor(uint32_t width, uint32_t bpp) {
     return static_cast<uint32_t>(((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4);
 }
 
-// Whether an image of this size passes the memory limit: width * height * bpp below 0x80000008 without
-// overflowing 32 bits (bpp as normalised by Create).
-bool ImageSizeAllowed(uint32_t width, uint32_t height, uint32_t bpp);
+// The most memory one image may take while it is made: its padded pixel rows plus every buffer a decoder
+// or an operation holds besides them (alpha plane, interlace rows, strips, library buffers).
+inline constexpr uint64_t kImageMemoryLimit = uint64_t{256} << 20;
+
+// Bytes of the padded pixel rows: StrideFor(width, bpp) * height, without overflow (bpp as given).
+uint64_t PixelBytes(uint64_t width, uint64_t height, uint32_t bpp);
+// Whether an image of this size passes the memory limit: its padded rows plus extraBytes at most
+// kImageMemoryLimit (bpp as normalised by Create).
+bool ImageSizeAllowed(uint32_t width, uint32_t height, uint32_t bpp, uint64_t extraBytes = 0);
+// The message for an image the limit refuses, with its size and what it would need.
+std::string MemoryExceededMessage(uint64_t width, uint64_t height, uint32_t bpp, uint64_t extraBytes = 0);
 // The depth Create makes of a requested one: 1, 4, 8 or 24.
 uint32_t NormalisedBpp(uint32_t bpp);
 

@@ -28,6 +28,20 @@ bool DecodeWith(uint32_t format, std::FILE* file, RasterImage& out) {
     }
 }
 
+// The format the first bytes at the stream's offset show (the offset stays), or 0.
+uint32_t SniffFormat(std::FILE* file) {
+    const long start = std::ftell(file);
+    uint8_t head[8] = {};
+    const size_t n = start < 0 ? 0 : std::fread(head, 1, sizeof head, file);
+    if (start < 0 || std::fseek(file, start, SEEK_SET) != 0) return kFormatUnknown;
+    std::clearerr(file);
+    if (IsBmp(head, n)) return kFormatBmp;
+    if (IsJpeg(head, n)) return kFormatJpeg;
+    if (IsPng(head, n)) return kFormatPng;
+    if (IsTiff(head, n)) return kFormatTiff;
+    return kFormatUnknown;
+}
+
 }  // namespace
 
 RasterImage::RasterImage(const std::string& path, uint32_t format) : format_(format) {
@@ -35,19 +49,19 @@ RasterImage::RasterImage(const std::string& path, uint32_t format) : format_(for
 }
 
 bool RasterImage::Load(const std::string& path, uint32_t format) {
-    if (IsSupportedFormat(format)) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return false;
-        const bool ok = Decode(file, format);
-        std::fclose(file);
-        if (ok) return true;
-    }
-    const std::string firstError = lastError_;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    const bool ok = Decode(file, kFormatUnknown);
+    // A file whose content is of the asked format is decoded once: its decoder's verdict stands (a second
+    // pass would only repeat the same work and allocations). Else the content decides.
+    const uint32_t content = SniffFormat(file);
+    bool ok = false;
+    if (IsSupportedFormat(format)) ok = Decode(file, format);
+    if (!ok && (!IsSupportedFormat(format) || (content != format && content != kFormatUnknown))) {
+        const std::string firstError = lastError_;
+        ok = std::fseek(file, 0, SEEK_SET) == 0 && Decode(file, kFormatUnknown);
+        if (!ok && IsSupportedFormat(format)) SetLastError(firstError.c_str());
+    }
     std::fclose(file);
-    if (!ok && format != kFormatUnknown) SetLastError(firstError.c_str());
     return ok;
 }
 
@@ -64,16 +78,14 @@ bool RasterImage::Decode(std::FILE* file, uint32_t format) {
             return false;
         }
     } else if (format == kFormatUnknown) {
-        const long start = std::ftell(file);
-        bool ok = false;
-        for (uint32_t f : {kFormatBmp, kFormatJpeg, kFormatPng, kFormatTiff}) {
-            if (start < 0 || std::fseek(file, start, SEEK_SET) != 0) break;
-            std::clearerr(file);
-            decoded = RasterImage();
-            if ((ok = DecodeWith(f, file, decoded))) break;
-        }
-        if (!ok) {
+        // Each decoder refuses content without its signature, so only the one the first bytes name runs.
+        const uint32_t content = SniffFormat(file);
+        if (content == kFormatUnknown) {
             SetLastError("Decode: Unknown or wrong format");
+            return false;
+        }
+        if (!DecodeWith(content, file, decoded)) {
+            SetLastError(decoded.LastError());
             return false;
         }
     } else {

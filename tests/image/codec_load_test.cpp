@@ -155,7 +155,7 @@ struct Hostile {
     const char* file;
     uint32_t format;
     bool ok;
-    const char* message;  // null: any non-empty text
+    const char* message;  // how the message starts; null: any non-empty text
 };
 
 std::ostream& operator<<(std::ostream& os, const Hostile& h) {
@@ -172,14 +172,14 @@ TEST_P(HostileFiles, FailCleanlyWithTheirMessage) {
     if (!h.ok) {
         EXPECT_FALSE(img.IsValid());
         if (h.message)
-            EXPECT_STREQ(img.LastError(), h.message);
+            EXPECT_EQ(std::string(img.LastError()).rfind(h.message, 0), 0u) << img.LastError();
         else
             EXPECT_STRNE(img.LastError(), "");
     }
 }
 
 const Hostile kHostile[] = {
-    {"bmp-truncated-pixel-data.bmp", kFormatBmp, false, "Error reading BMP info"},
+    {"bmp-truncated-pixel-data.bmp", kFormatBmp, false, "BMP file is truncated"},
     {"bmp-palette-past-end-of-file.bmp", kFormatBmp, false, "Error reading BMP info"},
     {"bmp-zero-width.bmp", kFormatBmp, false, "Error reading BMP info"},
     {"bmp-rle8-huge-dimensions.bmp", kFormatBmp, false, "Image Memory exceeded"},

@@ -11,7 +11,7 @@ TEST(RasterImageRecord, CreateNormalisesDepthAndComputesStride) {
         uint32_t width, askedBpp, bpp, stride, colours;
     };
     const Row rows[] = {
-        {100, 1, 1, 16, 2}, {100, 0, 1, 16, 2},  {100, 3, 4, 52, 16},  {100, 5, 8, 100, 256},
+        {100, 1, 1, 16, 2},    {100, 0, 1, 16, 2},    {100, 3, 4, 52, 16},   {100, 5, 8, 100, 256},
         {100, 8, 8, 100, 256}, {100, 24, 24, 300, 0}, {100, 32, 24, 300, 0}, {1, 24, 24, 4, 0},
     };
     for (const Row& r : rows) {
@@ -29,12 +29,13 @@ TEST(RasterImageRecord, CreateRejectsEmptyAndOversizedImages) {
     EXPECT_EQ(img.Create(0, 10, 24, kFormatBmp), nullptr);
     EXPECT_STREQ(img.LastError(), "RasterImage::Create : width and height must be greater than zero");
     EXPECT_FALSE(img.IsValid());
-    // 0x80000008 bits is the first size refused; one pixel less passes the check.
+    // 256 MB of padded rows is the most allowed; one pixel more is refused.
     EXPECT_FALSE(ImageSizeAllowed(0x10000001, 1, 8));
     EXPECT_TRUE(ImageSizeAllowed(0x10000000, 1, 8));
-    EXPECT_FALSE(ImageSizeAllowed(0xFFFFFFFF, 0xFFFFFFFF, 24));  // would overflow 32 bits
+    EXPECT_FALSE(ImageSizeAllowed(0xFFFFFFFF, 0xFFFFFFFF, 24));  // would overflow 64 bits
     EXPECT_EQ(img.Create(70000, 70000, 24, kFormatBmp), nullptr);
-    EXPECT_STREQ(img.LastError(), "Image Memory exceeded");
+    EXPECT_STREQ(img.LastError(),
+                 "Image Memory exceeded: 70000 x 70000 pixels need 14020 MB, more than 256 MB");
 }
 
 TEST(RasterImageRecord, RowsCountFromTheBottomAndCopiesAreDeep) {
@@ -76,9 +77,9 @@ TEST(ImageFormatRules, ThreeLetterAndDocumentRules) {
         uint32_t threeLetter, document;
     };
     const Row rows[] = {
-        {"a.bmp", 1, 1},   {"a.JPG", 3, 3},   {"a.jpeg", 3, 3},  {"a.jpe", 3, 0},  {"a.jfif", 3, 0},
-        {"a.png", 4, 4},   {"a.TIFF", 6, 6},  {"a.tif", 6, 6},   {"a.gif", 0, 0},  {"noext", 0, 0},
-        {"a.bmpx", 1, 0},  {"xbmp", 0, 1},    {"dir.jpg/x", 0, 0},
+        {"a.bmp", 1, 1},  {"a.JPG", 3, 3},  {"a.jpeg", 3, 3},    {"a.jpe", 3, 0}, {"a.jfif", 3, 0},
+        {"a.png", 4, 4},  {"a.TIFF", 6, 6}, {"a.tif", 6, 6},     {"a.gif", 0, 0}, {"noext", 0, 0},
+        {"a.bmpx", 1, 0}, {"xbmp", 0, 1},   {"dir.jpg/x", 0, 0},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(FormatByThreeLetterRule(std::string_view(r.name)), r.threeLetter) << r.name;
