@@ -13,11 +13,19 @@ namespace velloc::cli {
 namespace {
 
 int Usage() {
-    return Fail("usage: velloc-cli config [--file PATH] get KEY SECTION | set KEY VALUE SECTION | list");
+    return Fail(
+        "usage: velloc-cli config [--file PATH] get KEY SECTION | set [--force] KEY VALUE SECTION | list");
 }
 
 int RunConfig(const std::vector<std::string>& argsIn) {
-    std::vector<std::string> args = argsIn;
+    std::vector<std::string> args;
+    bool force = false;
+    for (const std::string& a : argsIn) {
+        if (a == "--force")
+            force = true;
+        else
+            args.push_back(a);
+    }
     std::u16string path;
     if (args.size() >= 2 && args[0] == "--file") {
         path = FromUtf8(args[1]);
@@ -43,6 +51,17 @@ int RunConfig(const std::vector<std::string>& argsIn) {
         return 0;
     }
     if (set) {
+        for (size_t i = 1; i < 4; ++i)
+            if (args[i].find_first_of("\r\n") != std::string::npos)
+                return Fail(std::string(i == 1   ? "the key"
+                                        : i == 2 ? "the value"
+                                                 : "the section") +
+                            " holds a line break, which would start a new line in the file: nothing saved");
+        if (config.LoadedTextWouldBeLost() && !force)
+            return Fail("the configuration file " + ToUtf8(path) + " holds text this program cannot keep (" +
+                        config.LossReason() +
+                        "); saving would lose it. Nothing saved. Run again with --force " +
+                        "to save anyway; the file is first kept as " + ToUtf8(path) + ".bak");
         config.SetString(FromUtf8(args[1]), FromUtf8(args[2]), FromUtf8(args[3]));
         if (!config.Save(path)) return Fail("cannot write the configuration file " + ToUtf8(path));
         return 0;
@@ -57,11 +76,13 @@ int RunConfig(const std::vector<std::string>& argsIn) {
 
 const Registration reg{{"config",
                         "config [--file PATH] get KEY SECTION    print a setting\n"
-                        "  config [--file PATH] set KEY VALUE SECTION\n"
+                        "  config [--file PATH] set [--force] KEY VALUE SECTION\n"
                         "                                         change a setting and save the file\n"
+                        "                                         (--force: also a file it cannot keep\n"
+                        "                                         whole, which is first kept as .bak)\n"
                         "  config [--file PATH] list              print every section and key",
                         &RunConfig,
-                        {{"--file", true}}}};
+                        {{"--file", true}, {"--force", false}}}};
 
 }  // namespace
 }  // namespace velloc::cli

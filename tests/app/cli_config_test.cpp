@@ -69,6 +69,39 @@ TEST_F(CliConfig, FailuresExplainAndWriteNothing) {
     EXPECT_FALSE(fs::exists(dir_ / "absent.cfg"));
 }
 
+// A file the store cannot keep whole is not saved over unless asked (and then kept as .bak); a line break
+// in a setting is refused, since it would start a new line in the file.
+TEST_F(CliConfig, SetRefusesWhatWouldDamageTheFile) {
+    const std::string cut = (dir_ / "cut.cfg").string();
+    fs::copy_file(VELLOC_TEST_DATA_DIR "config/nocrlf_end.cfg", cut);
+    std::string original;
+    ASSERT_TRUE(velloc::ReadWholeFile(cut, original));
+
+    auto r = RunCli({"config", "--file", cut, "set", "language", "jp", "NORMAL"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("line 7 has no line end"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+    std::string now;
+    ASSERT_TRUE(velloc::ReadWholeFile(cut, now));
+    EXPECT_EQ(now, original);
+    EXPECT_FALSE(fs::exists(cut + ".bak"));
+
+    r = RunCli({"config", "--file", cut, "set", "--force", "language", "jp", "NORMAL"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(velloc::ReadWholeFile(cut + ".bak", now));
+    EXPECT_EQ(now, original);
+    EXPECT_EQ(RunCli({"config", "--file", cut, "get", "language", "NORMAL"}).out, "jp\n");
+
+    for (const char* value : {"a\nb", "a\r\n[X]"}) {
+        ASSERT_TRUE(velloc::ReadWholeFile(file_, original));
+        r = RunCli({"config", "--file", file_, "set", "prefix", value, "NORMAL"});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_NE(r.err.find("the value holds a line break"), std::string::npos) << r.err;
+        ASSERT_TRUE(velloc::ReadWholeFile(file_, now));
+        EXPECT_EQ(now, original);
+    }
+}
+
 TEST(Cli, HelpListsCommandsAndUnknownCommandFails) {
     auto r = RunCli({"--help"});
     EXPECT_EQ(r.exitCode, 0);

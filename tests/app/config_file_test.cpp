@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"x = 1\r\n[S]\r\nnoequals\r\n[]\r\na = 1\r\n[ T ] ; c\r\nb = 2\r\n",
                     u"[S]\r\na = 1;\r\n\r\n[T]\r\nb = 2;\r\n\r\n"},
         RewriteCase{"LastLineWithoutLineEndIgnored", u"[S]\r\na = 1\r\nb = 2", u"[S]\r\na = 1;\r\n\r\n"},
-        RewriteCase{"BareLineFeedsGiveNothing", u"[S]\na = 1\n", u""},
+        RewriteCase{"BareLineFeedsEndLines", u"[S]\na = 1\n", u"[S]\r\na = 1;\r\n\r\n"},
         RewriteCase{"BareCarriageReturnsLoseFirstCharacter", u"[S]\rxa = 1\rxb = 2\r",
                     u"[S]\r\na = 1;\r\nb = 2;\r\n\r\n"},
         RewriteCase{"EmptyKeyAccepted", u"[S]\r\n = v\r\n", u"[S]\r\n = v;\r\n\r\n"},
@@ -215,6 +215,83 @@ TEST(DefaultConfiguration, ShipsEveryKeyAndPageListsOfFiveLanguages) {
     }
     for (const char16_t* key : {u"DataPath", u"ConfigPath"})
         EXPECT_FALSE(config.GetString(key, u"OCR_INDENTIFY").empty());
+}
+
+// Files as editors and other systems leave them. Those read whole save without loss; the others are
+// flagged, and saving over them keeps the original as .bak, once.
+TEST_F(ConfigFileTest, ForeignFilesAreReadOrKeptAsBackup) {
+    struct Row {
+        const char* file;
+        bool whole;  // every setting of the well-formed twin is read, and nothing is lost on saving
+    };
+    const Row rows[] = {
+        {"good.cfg", true},     {"utf8.cfg", true},    {"lf_only.cfg", true},
+        {"cr_only.cfg", false}, {"no_bom.cfg", false}, {"nocrlf_end.cfg", false},
+    };
+    const std::string data = std::string(VELLOC_TEST_DATA_DIR) + "config/";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        const fs::path target = dir_ / r.file, backup = dir_ / (std::string(r.file) + ".bak");
+        fs::copy_file(data + r.file, target, fs::copy_options::overwrite_existing);
+        const std::string original = Read(FromUtf8(target.string()));
+        ConfigFile config;
+        ASSERT_TRUE(config.Load(FromUtf8(target.string())));
+        EXPECT_EQ(config.LoadedTextWouldBeLost(), !r.whole) << config.LossReason();
+        if (r.whole) {
+            EXPECT_EQ(config.GetString(u"language", u"NORMAL"), u"en");
+            EXPECT_EQ(config.GetString(u"k1", u"OTHER"), u"v1");
+        }
+        config.SetString(u"added", u"1", u"NORMAL");
+        ASSERT_TRUE(config.Save(FromUtf8(target.string())));
+        EXPECT_EQ(fs::exists(backup), !r.whole);
+        if (!r.whole) {
+            EXPECT_EQ(Read(FromUtf8(backup.string())), original);
+            config.SetString(u"added", u"2", u"NORMAL");  // a second save keeps the first backup
+            ASSERT_TRUE(config.Save(FromUtf8(target.string())));
+            EXPECT_EQ(Read(FromUtf8(backup.string())), original);
+        }
+        ConfigFile reread;
+        ASSERT_TRUE(reread.Load(FromUtf8(target.string())));
+        EXPECT_FALSE(reread.LoadedTextWouldBeLost()) << reread.LossReason();
+        EXPECT_EQ(reread.GetString(u"added", u"NORMAL"), r.whole ? u"1" : u"2");
+        if (r.whole) {
+            EXPECT_EQ(reread.GetString(u"last", u"OTHER"), u"tail");  // even without a final line end
+        }
+    }
+}
+
+TEST_F(ConfigFileTest, LossesAreNamedAndCleanTextIsNot) {
+    struct Row {
+        std::u16string_view text;
+        const char* reason;  // null: nothing lost
+    };
+    const Row rows[] = {
+        {u"[S]\r\na = 1 ;c\r\n\r\n[T]\r\n", nullptr},
+        {u"[S]\r\nnoequals\r\n", "line 2 is not a key or section"},
+        {u"x = 1\r\n[S]\r\n", "line 1 is a key outside any section"},
+        {u"[S]\r\n; note\r\n", "line 2 is a comment line"},
+        {u"[S]\r\na = 1\r\na = 2\r\n", "line 3 repeats a key"},
+        {u"[S]\r\n[S]\r\n", "line 2 repeats a section"},
+        {u"[S]\r\na = 1", "line 2 has no line end"},
+        {u"[S]\rxa = 1\r\n", "line 1 ends in a carriage return without a line feed"},
+    };
+    for (const Row& r : rows) {
+        ConfigFile config;
+        config.Parse(r.text);
+        EXPECT_EQ(config.LoadedTextWouldBeLost(), r.reason != nullptr) << config.LossReason();
+        EXPECT_EQ(config.LossReason(), r.reason ? r.reason : "");
+    }
+}
+
+TEST_F(ConfigFileTest, LineBreaksInSettingsBecomeBlanks) {
+    ConfigFile config;
+    config.SetString(u"prefix", u"scan\r\n[NORMAL]\r\nlanguage = xx", u"OUT\nPUT");
+    ASSERT_TRUE(config.Save(Path("out.cfg")));
+    ConfigFile reread;
+    ASSERT_TRUE(reread.Load(Path("out.cfg")));
+    EXPECT_FALSE(reread.LoadedTextWouldBeLost());
+    ASSERT_EQ(reread.sections().size(), 1u);
+    EXPECT_EQ(reread.GetString(u"prefix", u"OUT PUT"), u"scan  [NORMAL]  language = xx");
 }
 
 }  // namespace

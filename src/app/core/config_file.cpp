@@ -1,6 +1,7 @@
 #include "config_file.h"
 
 #include <cstdio>
+#include <string>
 
 #include "atomic_file.h"
 #include "code_page.h"
@@ -23,11 +24,39 @@ bool PathToNarrow(const std::u16string& path, std::string& narrow) {
     return true;
 }
 
+// Bytes that are UTF-8 text as an editor writes it: no NUL (UTF-16 text of Latin letters has them) and
+// every sequence valid.
+bool IsUtf8Text(std::string_view bytes) {
+    if (bytes.find('\0') != std::string_view::npos) return false;
+    return ToUtf8(FromUtf8(bytes)) == bytes;
+}
+
+bool IsBlank(std::u16string_view text) {
+    return text.find_first_not_of(kLineTrim) == std::u16string_view::npos;
+}
+
+std::u16string WithoutLineBreaks(std::u16string text) {
+    for (char16_t& c : text)
+        if (c == u'\r' || c == u'\n') c = u' ';
+    return text;
+}
+
 }  // namespace
 
 bool ConfigFile::Load(const std::u16string& path) {
     std::string narrow, bytes;
     if (!PathToNarrow(path, narrow) || !ReadWholeFile(narrow, bytes)) return false;
+    loadedPath_ = path;
+    lossy_ = false;
+    lossReason_.clear();
+    const std::string_view utf8Mark = "\xEF\xBB\xBF";
+    const bool utf16Mark = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+    if (!utf16Mark && IsUtf8Text(bytes)) {
+        std::string_view body(bytes);
+        if (body.substr(0, 3) == utf8Mark) body.remove_prefix(3);
+        Parse(FromUtf8(body), /*lastLineToo=*/true);
+        return true;
+    }
     std::u16string text;
     text.resize(bytes.size() / 2);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -35,19 +64,41 @@ bool ConfigFile::Load(const std::u16string& path) {
                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     }
     // The first code unit is taken to be the byte-order mark and is skipped unexamined.
+    if (!utf16Mark && !text.empty()) NoteLoss("the file does not start with a UTF-16LE byte-order mark");
+    if (bytes.size() % 2 != 0) NoteLoss("the file has an odd number of bytes");
     Parse(text.size() > 0 ? std::u16string_view(text).substr(1) : std::u16string_view());
     return true;
 }
 
-void ConfigFile::Parse(std::u16string_view text) {
+void ConfigFile::NoteLoss(const std::string& reason) {
+    if (!lossy_) lossReason_ = reason;
+    lossy_ = true;
+}
+
+void ConfigFile::Parse(std::u16string_view text, bool lastLineToo) {
     Section* current = nullptr;
     Section discarded;  // keys under a repeated section header go here and are dropped
     size_t start = 0;
+    int lineNumber = 0;
+    const auto lost = [&](const char* what) { NoteLoss("line " + std::to_string(lineNumber) + " " + what); };
     while (start < text.size()) {
-        const size_t cr = text.find(u'\r', start);
-        if (cr == std::u16string_view::npos) break;  // text after the last carriage return is no line
-        std::u16string_view line = text.substr(start, cr - start);
-        start = cr + 2;  // the line feed is skipped unexamined
+        ++lineNumber;
+        const size_t end = text.find_first_of(u"\r\n", start);
+        std::u16string_view line;
+        if (end == std::u16string_view::npos) {  // text after the last line end
+            line = text.substr(start);
+            start = text.size();
+            if (!lastLineToo) {
+                if (!IsBlank(line)) lost("has no line end");
+                break;
+            }
+        } else {
+            line = text.substr(start, end - start);
+            // After a carriage return the next code unit is skipped unexamined (it should be the line feed).
+            start = end + (text[end] == u'\r' ? 2 : 1);
+            if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] != u'\n')
+                lost("ends in a carriage return without a line feed");
+        }
 
         std::u16string comment = u";";
         const size_t semi = line.find(u';');
@@ -59,22 +110,38 @@ void ConfigFile::Parse(std::u16string_view text) {
         if (body.size() >= 2 && body.front() == u'[' && body.back() == u']') {
             const std::u16string name =
                 Trimmed(std::u16string_view(body).substr(1, body.size() - 2), kNameTrim);
-            if (name.empty()) continue;
+            if (name.empty()) {
+                lost("is a section without a name");
+                continue;
+            }
+            if (semi != std::u16string_view::npos) lost("has a comment after a section");
             auto it = sections_.find(name);
             if (it == sections_.end()) {
                 current = sections_.emplace(name, std::make_unique<Section>()).first->second.get();
             } else {
+                lost("repeats a section");
                 discarded.clear();
                 current = &discarded;
             }
             continue;
         }
         const size_t eq = body.find(u'=');
-        if (!current || eq == std::u16string::npos) continue;
+        if (!current || eq == std::u16string::npos) {
+            if (!body.empty())
+                lost(current ? "is not a key or section" : "is a key outside any section");
+            else if (semi != std::u16string_view::npos)
+                lost("is a comment line");
+            continue;
+        }
         std::u16string key = Trimmed(std::u16string_view(body).substr(0, eq), kNameTrim);
         std::u16string value = Trimmed(std::u16string_view(body).substr(eq + 1), kNameTrim);
-        if (current->find(key) == current->end())
+        if (current == &discarded) {
+            lost("is a key of a repeated section");
+        } else if (current->find(key) != current->end()) {
+            lost("repeats a key");
+        } else {
             current->emplace(std::move(key), ConfigEntry(std::move(value), std::move(comment)));
+        }
     }
 }
 
@@ -92,6 +159,17 @@ std::u16string ConfigFile::Serialize() const {
 bool ConfigFile::Save(const std::u16string& path) const {
     std::string narrow;
     if (!PathToNarrow(path, narrow)) return false;
+    if (lossy_ && path == loadedPath_) {
+        // Keep what the store could not read: the first such file stays as PATH.bak.
+        std::string original;
+        const std::string backup = narrow + ".bak";
+        std::FILE* existing = std::fopen(backup.c_str(), "rb");
+        if (existing) {
+            std::fclose(existing);
+        } else if (ReadWholeFile(narrow, original) && !WriteFileAtomically(backup, original)) {
+            return false;
+        }
+    }
     const std::u16string text = Serialize();
     std::string bytes(text.size() * 2, '\0');
     for (size_t i = 0; i < text.size(); ++i) {
@@ -133,14 +211,15 @@ bool ConfigFile::GetEntry(const std::u16string& key, ConfigEntry& out, const std
 }
 
 bool ConfigFile::SetString(const std::u16string& key, const std::u16string& value,
-                           const std::u16string& section) {
+                           const std::u16string& sectionIn) {
+    const std::u16string section = WithoutLineBreaks(sectionIn);
     auto s = sections_.find(section);
     if (s == sections_.end()) {
         AddSection(section);
         s = sections_.find(section);
     }
-    ConfigEntry& entry = (*s->second)[key];  // a new key starts with an empty entry and empty comment
-    entry.SetValue(value);
+    ConfigEntry& entry = (*s->second)[WithoutLineBreaks(key)];  // a new key: empty value and comment
+    entry.SetValue(WithoutLineBreaks(value));
     return true;
 }
 
@@ -155,7 +234,7 @@ bool ConfigFile::SetUInt(const std::u16string& key, unsigned value, const std::u
 }
 
 bool ConfigFile::AddSection(const std::u16string& section) {
-    return sections_.emplace(section, std::make_unique<Section>()).second;
+    return sections_.emplace(WithoutLineBreaks(section), std::make_unique<Section>()).second;
 }
 
 }  // namespace velloc
