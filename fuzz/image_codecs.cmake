@@ -1,8 +1,6 @@
 # Image decoders: one target per format code (bmp 1, jpeg 3, png 4, tiff 6, detect 0), decoding from memory.
 # The decoder libraries get coverage instrumentation too, so that libFuzzer sees their branches.
-foreach(lib velloc_image velloc_app_core)
-  target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
-endforeach()
+target_compile_options(velloc_image PRIVATE -fsanitize=fuzzer-no-link)
 foreach(pair bmp:1 jpeg:3 png:4 tiff:6 detect:0)
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 name)

@@ -54,6 +54,8 @@ TEST(EngineConfig, RefusesMalformedFilesNamingTheLine) {
     const Case cases[] = {
         {"tesseract = eng\n", "line 1: a key before the first section"},
         {"[x]\n", "line 1: a section is a language code in brackets"},
+        {"[4294967297]\ntesseract = eng\n",
+         "line 1: a section is a language code in brackets"},  // not code 1
         {"[1]\ntesseract = eng\ncodepage = 950\n", "line 3: unknown code page \"950\""},
         {"[1]\nlanguage = eng\n", "line 2: unknown key \"language\""},
         {"[1]\n\ntesseract eng\n", "line 3: expected key = value"},

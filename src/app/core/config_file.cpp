@@ -47,6 +47,11 @@ bool ConfigFile::Load(const std::u16string& path) {
     std::string narrow, bytes;
     if (!PathToNarrow(path, narrow) || !ReadWholeFile(narrow, bytes)) return false;
     loadedPath_ = path;
+    ReadBytes(bytes);
+    return true;
+}
+
+void ConfigFile::ReadBytes(std::string_view bytes) {
     lossy_ = false;
     lossReason_.clear();
     const std::string_view utf8Mark = "\xEF\xBB\xBF";
@@ -55,7 +60,7 @@ bool ConfigFile::Load(const std::u16string& path) {
         std::string_view body(bytes);
         if (body.substr(0, 3) == utf8Mark) body.remove_prefix(3);
         Parse(FromUtf8(body), /*lastLineToo=*/true);
-        return true;
+        return;
     }
     std::u16string text;
     text.resize(bytes.size() / 2);
@@ -67,7 +72,6 @@ bool ConfigFile::Load(const std::u16string& path) {
     if (!utf16Mark && !text.empty()) NoteLoss("the file does not start with a UTF-16LE byte-order mark");
     if (bytes.size() % 2 != 0) NoteLoss("the file has an odd number of bytes");
     Parse(text.size() > 0 ? std::u16string_view(text).substr(1) : std::u16string_view());
-    return true;
 }
 
 void ConfigFile::NoteLoss(const std::string& reason) {

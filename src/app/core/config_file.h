@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "config_entry.h"
 
@@ -26,6 +27,8 @@ class ConfigFile {
     // Adds what the file holds to the store. False when the file cannot be opened or read (the store is
     // then unchanged).
     bool Load(const std::u16string& path);
+    // Load from the file's bytes: the encoding is told from them as Load does.
+    void ReadBytes(std::string_view bytes);
     // Writes the whole store. The text goes to a temporary file in the same folder that replaces the
     // target only when it was written completely, so a failed save never destroys the previous file.
     // Saving over the file last loaded when that file held text the store could not read (see

@@ -1,5 +1,6 @@
 #include "engine_config.h"
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -59,7 +60,7 @@ bool EngineConfig::Parse(const std::string& text, std::string& error) {
         if (line.front() == '[') {
             char* end = nullptr;
             const long code = std::strtol(line.c_str() + 1, &end, 10);
-            if (line.back() != ']' || end != line.c_str() + line.size() - 1 || code <= 0) {
+            if (line.back() != ']' || end != line.c_str() + line.size() - 1 || code <= 0 || code > INT_MAX) {
                 error = where + "a section is a language code in brackets";
                 return false;
             }
