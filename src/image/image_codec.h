@@ -40,6 +40,9 @@ bool DimensionsAllowed(uint64_t width, uint64_t height, uint32_t bpp, uint64_t e
 // DimensionsAllowed; when it refuses, error gets the message that says what the picture would need.
 bool CheckBudget(uint64_t width, uint64_t height, uint32_t bpp, uint64_t extraBytes, std::string& error);
 
+// How the message of an image the memory limit refuses starts (MemoryExceededMessage adds the sizes).
+inline constexpr const char* kMemoryExceeded = "Image Memory exceeded";
+
 // Largest metadata chunk (text, profile, comment) a decoder reads; larger ones are skipped or refused.
 inline constexpr uint64_t kMetadataLimit = uint64_t{1} << 20;
 

@@ -55,11 +55,13 @@ std::u16string LoadFailureText(const std::string& path, const std::string& codec
         return FromUtf8("Cannot open " + path + ": " + std::strerror(errno) + ".");
     }
     if (S_ISDIR(st.st_mode)) return FromUtf8(path + " is a folder, not a picture.");
+    // A pipe or device: opening it to look would block.
+    if (!S_ISREG(st.st_mode)) return FromUtf8(path + " is not a regular file, not a picture.");
     if (access(path.c_str(), R_OK) != 0)
         return FromUtf8("Cannot open " + path + ": " + std::strerror(errno) + ".");
     const std::string name = FileName(path);
     const std::optional<ImageInfo> info = ReadImageInfo(path);
-    if (codecError == codec::kMemoryExceeded ||
+    if (codecError.rfind(codec::kMemoryExceeded, 0) == 0 ||
         (info && !ImageSizeAllowed(info->width, info->height, NormalisedBpp(info->bpp)))) {
         const std::string size =
             info ? std::to_string(info->width) + " x " + std::to_string(info->height) + " pixels"
