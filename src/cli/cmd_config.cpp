@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "cli_command.h"
 #include "code_page.h"
 #include "config_file.h"
@@ -41,7 +42,11 @@ int RunConfig(const std::vector<std::string>& argsIn) {
     if (!get && !set && !list) return Usage();
 
     ConfigFile config;
-    if (!config.Load(path)) return Fail("cannot read the configuration file " + ToUtf8(path));
+    if (!config.Load(path)) {
+        std::string why = "it cannot be read";
+        if (std::FILE* f = OpenInputFile(ToUtf8(path), &why)) std::fclose(f);
+        return Fail("cannot read the configuration file " + ToUtf8(path) + ": " + why);
+    }
 
     if (get) {
         ConfigEntry entry;
@@ -63,7 +68,8 @@ int RunConfig(const std::vector<std::string>& argsIn) {
                         "); saving would lose it. Nothing saved. Run again with --force " +
                         "to save anyway; the file is first kept as " + ToUtf8(path) + ".bak");
         config.SetString(FromUtf8(args[1]), FromUtf8(args[2]), FromUtf8(args[3]));
-        if (!config.Save(path)) return Fail("cannot write the configuration file " + ToUtf8(path));
+        if (std::string why; !config.Save(path, &why))
+            return Fail("cannot write the configuration file " + ToUtf8(path) + ": " + why);
         return 0;
     }
     for (const auto& [name, section] : config.sections()) {

@@ -177,8 +177,8 @@ int RunOcr(const std::vector<std::string>& args) {
     }
     if (outPath.empty()) {
         std::fwrite(output.data(), 1, output.size(), stdout);
-    } else if (!WriteFileAtomically(outPath, output)) {
-        return Fail("cannot write " + outPath);
+    } else if (std::string why; !WriteFileAtomically(outPath, output, &why)) {
+        return Fail("cannot write " + outPath + ": " + why);
     }
     return failures ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "atomic_file.h"
 #include "codec_bmp.h"
 #include "codec_jpeg.h"
 #include "codec_png.h"
@@ -120,12 +121,12 @@ void FitInto(uint32_t width, uint32_t height, uint32_t maxWidth, uint32_t maxHei
 }
 
 std::optional<ImageInfo> ReadImageInfo(const std::string& path, std::string* error) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
     std::string why;
+    FilePtr file(OpenInputFile(path, &why));
     ImageInfo info;
     bool ok = false;
     if (!file) {
-        why = "Can't open file";
+        why = "cannot open the file: " + why;
     } else {
         switch (SniffFormat(file.get())) {
             case kFormatBmp:
@@ -157,9 +158,10 @@ bool LoadThumbnail(const std::string& path, uint32_t maxWidth, uint32_t maxHeigh
         return false;
     }
     RasterImage full;
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    std::string why;
+    FilePtr file(OpenInputFile(path, &why));
     if (!file) {
-        out.SetLastError("Can't open file");
+        out.SetLastError(("cannot open the file: " + why).c_str());
         return false;
     }
     bool loaded = false;

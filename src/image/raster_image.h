@@ -172,6 +172,7 @@ class RasterImage {
     // Load: decode with the given code when it is supported; when that fails because the content is of
     // another format (or for code 0), decode by the content's signature (BMP, JPEG, PNG, TIFF). A file of
     // the asked format is decoded once; a failed detection after a nonzero code puts the first error back.
+    // Anything but a regular file (a folder, a pipe, a device) is refused before it is opened.
     bool Load(const std::string& path, uint32_t format);
     bool Save(const std::string& path, uint32_t format);
     bool Decode(std::FILE* file, uint32_t format);

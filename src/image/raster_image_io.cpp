@@ -1,6 +1,4 @@
 // Loading and saving images through the codecs.
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "atomic_file.h"
@@ -49,8 +47,12 @@ RasterImage::RasterImage(const std::string& path, uint32_t format) : format_(for
 }
 
 bool RasterImage::Load(const std::string& path, uint32_t format) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    std::string why;
+    std::FILE* file = OpenInputFile(path, &why);
+    if (!file) {
+        SetLastError(("cannot open the file: " + why).c_str());
+        return false;
+    }
     // A file whose content is of the asked format is decoded once: its decoder's verdict stands (a second
     // pass would only repeat the same work and allocations). Else the content decides.
     const uint32_t content = SniffFormat(file);
@@ -133,15 +135,15 @@ bool RasterImage::Encode(std::FILE* file, uint32_t format) {
 bool RasterImage::Save(const std::string& path, uint32_t format) {
     // The bytes go to a temporary file renamed over the target once complete: a failed save keeps the
     // old file.
-    // A failure carries its reason: the codec's message, or the system's error text with the file name.
+    // A failure carries its reason: the codec's message, or what stands in the way of writing the file.
     AtomicFile out(path);
     if (!out.ok()) {
-        SetLastError(("Cannot create " + path + ": " + std::strerror(errno)).c_str());
+        SetLastError(("Cannot write " + path + ": " + out.Error()).c_str());
         return false;
     }
     if (!Encode(out.file(), format)) return false;
     if (out.Commit()) return true;
-    SetLastError(("Cannot write " + path + ": " + std::strerror(errno)).c_str());
+    SetLastError(("Cannot write " + path + ": " + out.Error()).c_str());
     return false;
 }
 

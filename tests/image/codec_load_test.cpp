@@ -62,10 +62,9 @@ TEST(ImageLoad, FailureLeavesTheImageAsItWas) {
     ASSERT_TRUE(img.IsValid());
     EXPECT_EQ(test::MaxColourDifference(before, img), 0);
 
-    // A file that cannot be opened: false, and the last error stays as it was.
-    img.SetLastError("earlier text");
+    // A file that cannot be opened: false, the image stays, and the last error says why.
     EXPECT_FALSE(img.Load(kData + "no-such-file.png", kFormatPng));
-    EXPECT_STREQ(img.LastError(), "earlier text");
+    EXPECT_STREQ(img.LastError(), "cannot open the file: the file does not exist");
     EXPECT_TRUE(img.IsValid());
 }
 

@@ -160,9 +160,12 @@ std::u16string ConfigFile::Serialize() const {
     return text;
 }
 
-bool ConfigFile::Save(const std::u16string& path) const {
+bool ConfigFile::Save(const std::u16string& path, std::string* error) const {
     std::string narrow;
-    if (!PathToNarrow(path, narrow)) return false;
+    if (!PathToNarrow(path, narrow)) {
+        if (error) *error = "the path cannot be written in this system's code page";
+        return false;
+    }
     if (lossy_ && path == loadedPath_) {
         // Keep what the store could not read: the first such file stays as PATH.bak.
         std::string original;
@@ -170,7 +173,8 @@ bool ConfigFile::Save(const std::u16string& path) const {
         std::FILE* existing = std::fopen(backup.c_str(), "rb");
         if (existing) {
             std::fclose(existing);
-        } else if (ReadWholeFile(narrow, original) && !WriteFileAtomically(backup, original)) {
+        } else if (ReadWholeFile(narrow, original) && !WriteFileAtomically(backup, original, error)) {
+            if (error) *error = "the original could not be kept as " + backup + ": " + *error;
             return false;
         }
     }
@@ -180,7 +184,7 @@ bool ConfigFile::Save(const std::u16string& path) const {
         bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
-    return WriteFileAtomically(narrow, bytes);
+    return WriteFileAtomically(narrow, bytes, error);
 }
 
 const ConfigEntry* ConfigFile::Find(const std::u16string& key, const std::u16string& section) const {

@@ -34,7 +34,8 @@ class ConfigFile {
     // Saving over the file last loaded when that file held text the store could not read (see
     // LoadedTextWouldBeLost) first copies it to PATH.bak, unless a .bak is there already; when that copy
     // fails, nothing is saved.
-    bool Save(const std::u16string& path) const;
+    // *error (when given) says why a save failed.
+    bool Save(const std::u16string& path, std::string* error = nullptr) const;
 
     // True when the text last loaded or parsed holds something a save would not write back: lines that
     // are neither a section nor a key in one, repeated sections or keys, comment lines, text after the

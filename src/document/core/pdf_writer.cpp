@@ -413,7 +413,7 @@ bool PdfWriter::End(const std::string& pdfPath) {
     if (in) std::fclose(in);
     if (!copied || !out.Commit()) {
         happy_ = false;
-        error_ = "cannot write " + pdfPath;
+        error_ = "cannot write " + pdfPath + (out.Error().empty() ? std::string() : ": " + out.Error());
         return false;
     }
     return true;
