@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "codec_test_util.h"
 #include "raster_image.h"
@@ -200,11 +201,16 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileFiles, ::testing::ValuesIn(kHostile), 
 
 // Inputs that once crashed or hung a decoder under the fuzzers: each must now load or fail cleanly,
 // through detection and through every codec directly.
+// The hostile inputs (tiny files claiming gigabytes) go through the same passes.
 TEST(FuzzRegressions, EveryKeptInputLoadsOrFailsCleanly) {
-    const std::filesystem::path dir = kData + "fuzz-regressions";
     size_t seen = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::vector<std::filesystem::directory_entry> entries;
+    for (const char* dir : {"fuzz-regressions", "hostile"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(kData + dir, ec))
+            entries.push_back(entry);
+    }
+    for (const auto& entry : entries) {
         if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
         ++seen;
         for (uint32_t format : {kFormatUnknown, kFormatBmp, kFormatJpeg, kFormatPng, kFormatTiff}) {
