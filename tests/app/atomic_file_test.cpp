@@ -111,7 +111,7 @@ TEST_F(AtomicSave, RefusalsSayWhy) {
     for (const Row& r : rows) {
         std::string error;
         EXPECT_FALSE(WriteFileAtomically(r.target, "new", &error)) << r.target;
-        EXPECT_EQ(error, r.message);
+        EXPECT_EQ(error.rfind(r.message, 0), 0u) << error;  // the system's words may follow
     }
     EXPECT_EQ(Read(Path("readonly.txt")), "keep");
     EXPECT_EQ(Names(), before);
@@ -119,7 +119,7 @@ TEST_F(AtomicSave, RefusalsSayWhy) {
         chmod(dir_.c_str(), 0555);
         std::string error;
         EXPECT_FALSE(WriteFileAtomically(Path("new.txt"), "x", &error));
-        EXPECT_EQ(error, "no permission to write in the folder " + dir_.string());
+        EXPECT_EQ(error.rfind("no permission to write in the folder " + dir_.string(), 0), 0u) << error;
         chmod(dir_.c_str(), 0755);
     }
 }

@@ -189,7 +189,9 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::Fail(const std::string& why, int err) {
-    if (error_.empty()) error_ = why;
+    // The system's own words follow the plain ones, for whoever looks the error up.
+    const std::string system = std::strerror(err);
+    if (error_.empty()) error_ = err == EINVAL || why == system ? why : why + " (" + system + ")";
     errno = err;
     return false;
 }
