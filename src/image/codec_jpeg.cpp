@@ -36,10 +36,21 @@ void OnMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (err->pub.msg_code == JWRN_JPEG_EOF) err->sawEnd = true;
-    // Entropy data cut by the end of the file (not by a marker inside it: that is damage, decoded on).
-    if (err->pub.msg_code == JWRN_HIT_MARKER && err->sawEnd) {
-        std::snprintf(err->message, sizeof err->message, "%s", kTruncated);
-        std::longjmp(err->jump, 1);
+    // Entropy data cut by another mark (the end of the image, a next scan) or the end of the file (not by
+    // a restart mark inside it: that is damage, decoded on). Missing bits in the last row of blocks only are
+    // left to libjpeg (encoders that cut the padding short); earlier, the rest of the picture would be
+    // invented. Files read whole before any row comes out (progressive, one scan per component) fail at
+    // any such cut.
+    if (err->pub.msg_code == JWRN_HIT_MARKER && cinfo->is_decompressor) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        const bool restart = d->unread_marker >= JPEG_RST0 && d->unread_marker <= JPEG_RST0 + 7;
+        const bool cut = err->sawEnd || !restart;
+        const bool wholeFirst = d->progressive_mode || d->comps_in_scan < d->num_components;
+        const JDIMENSION blockRows = static_cast<JDIMENSION>(d->max_v_samp_factor) * DCTSIZE;
+        if (cut && (wholeFirst || d->output_scanline + blockRows < d->output_height)) {
+            std::snprintf(err->message, sizeof err->message, "%s", kTruncated);
+            std::longjmp(err->jump, 1);
+        }
     }
 }
 

@@ -67,8 +67,9 @@ TEST(ImageBudget, PaddedRowsAndDecoderBuffersCount) {
                  "Image Memory exceeded: 1 x 2000000000 pixels need 7630 MB, more than 256 MB");
 }
 
-// Runs body in a child process whose address space is capped at 1 GB (not under the sanitizers) and
-// returns its exit code; the child fails with 3 when its peak resident memory passed 100 MB.
+// Runs body in a child process whose address space is capped at 1 GB and returns its exit code; the child
+// fails with 3 when its peak resident memory passed 100 MB. (Neither under the sanitizers, whose own
+// memory would count.)
 int RunCapped(const std::function<bool()>& body) {
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -81,7 +82,7 @@ int RunCapped(const std::function<bool()>& body) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::fflush(nullptr);
-        _exit(!ok ? 1 : usage.ru_maxrss > 100 * 1024 ? 3 : 0);
+        _exit(!ok ? 1 : !kSanitized && usage.ru_maxrss > 100 * 1024 ? 3 : 0);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -136,6 +137,9 @@ const HostileInput kHostileInputs[] = {
     {"chunk_text_2g.png", kFormatPng, "PNG file is truncated"},
     {"bmp_rle8_1x268M.bmp", kFormatBmp, "Image Memory exceeded"},
     {"jpg_16000sq_gray_prog.jpg", kFormatJpeg, "Image Memory exceeded"},
+    // Found by the detection fuzz target: 16000 x 16000 sequential grey, 178 bytes, within the budget;
+    // its scan ends at a marker, and the rest of the rows used to be filled with grey (276 MB, 0.6 s).
+    {"../fuzz-regressions/jpeg-16000sq-scan-cut-by-a-marker.jpg", kFormatJpeg, "JPEG file is truncated"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInputs, ::testing::ValuesIn(kHostileInputs), [](const auto& info) {
