@@ -10,6 +10,7 @@
 #include "cli_command.h"
 #include "image_format.h"
 #include "image_info.h"
+#include "image_io.h"
 #include "raster_image.h"
 
 namespace velloc::cli {
@@ -123,13 +124,9 @@ int RunImage(const std::vector<std::string>& args) {
         if (!op) return Fail("unknown operation or wrong arguments: " + args[i]);
         ops.emplace_back(args[i], std::move(op));
     }
-    const uint32_t outFormat = FormatByThreeLetterRule(out);
-    if (outFormat == kFormatUnknown)
-        return Fail(out + ": no image format for this extension (bmp, jpg, png, tif)");
-
     RasterImage image;
-    if (!image.Load(in, FormatByThreeLetterRule(in)))
-        return Fail(in + ": " + (*image.LastError() ? image.LastError() : "cannot open the file"));
+    uint32_t outFormat = kFormatUnknown;
+    if (const int failed = LoadForOutput(in, out, image, outFormat)) return failed;
     for (auto& [opText, op] : ops) {
         image.SetLastError("");
         if (!op(image)) return Fail(opText + ": " + (*image.LastError() ? image.LastError() : "failed"));

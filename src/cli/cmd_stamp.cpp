@@ -9,6 +9,7 @@
 
 #include "cli_command.h"
 #include "image_format.h"
+#include "image_io.h"
 #include "offscreen_gui.h"
 #include "qt_text_rasterizer.h"
 #include "raster_image.h"
@@ -113,12 +114,9 @@ int RunStamp(const std::vector<std::string>& args) {
     }
     if (files.size() != 2 || !haveText || !haveAt) return Fail(kUsage);
     const std::string &in = files[0], &out = files[1];
-    const uint32_t outFormat = FormatByThreeLetterRule(out);
-    if (outFormat == kFormatUnknown)
-        return Fail(out + ": no image format for this extension (bmp, jpg, png, tif)");
     RasterImage image;
-    if (!image.Load(in, FormatByThreeLetterRule(in)))
-        return Fail(in + ": " + (*image.LastError() ? image.LastError() : "cannot open the file"));
+    uint32_t outFormat = kFormatUnknown;
+    if (const int failed = LoadForOutput(in, out, image, outFormat)) return failed;
 
     OffscreenGui gui;
     const QtTextRasterizer rasterizer;

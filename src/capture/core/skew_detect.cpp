@@ -56,12 +56,16 @@ void RelabelRegions(BytePlane& plane, uint8_t from, uint8_t small, uint8_t big,
 
 }  // namespace
 
-SampleGrid SampleGridFor(uint32_t width, uint32_t height) {
+SampleGrid SampleGridOf(uint32_t width, uint32_t height, uint32_t perSide) {
     SampleGrid grid;
-    grid.step = std::max({height / 100, width / 100, 1u});
+    grid.step = std::max({height / perSide, width / perSide, 1u});
     grid.rows = height / grid.step;
     grid.cols = width / grid.step;
     return grid;
+}
+
+SampleGrid SampleGridFor(uint32_t width, uint32_t height) {
+    return SampleGridOf(width, height, 100);
 }
 
 void RemoveSpecks(BytePlane& plane) {

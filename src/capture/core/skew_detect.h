@@ -13,7 +13,9 @@ struct SampleGrid {
     uint32_t rows = 0;
     uint32_t cols = 0;
 };
-SampleGrid SampleGridFor(uint32_t width, uint32_t height);
+// A grid whose step keeps about `perSide` samples along the longer side (at least one pixel a step).
+SampleGrid SampleGridOf(uint32_t width, uint32_t height, uint32_t perSide);
+SampleGrid SampleGridFor(uint32_t width, uint32_t height);  // about 100 a side
 
 // Sample values of the two-level plane after speck removal.
 enum SkewSample : uint8_t {

@@ -40,11 +40,7 @@ double LineScore(const std::vector<Boundary>& samples, double theta, int diagona
 }  // namespace
 
 SampleGrid FineSampleGridFor(uint32_t width, uint32_t height) {
-    SampleGrid grid;
-    grid.step = std::max({height / 1000, width / 1000, 1u});
-    grid.rows = height / grid.step;
-    grid.cols = width / grid.step;
-    return grid;
+    return SampleGridOf(width, height, 1000);
 }
 
 double FineTurn(const BytePlane& gray, double coarseTurn) {
