@@ -120,6 +120,7 @@ int RunCapture(const std::vector<std::string>& args) {
         job.framePath = framePath;
         job.pictureFormat = ToUtf8(settings.pictureFormat);
         job.imageDirection = settings.imageDirection;
+        job.straightenStep = settings.straightenStep;
         const RoadResult result = RunCaptureRoad(frame->View(), job);
         if (!frameOut.empty() && !WriteFrameFile(frameOut, frame->View()))
             return Fail("cannot write the frame file " + frameOut);

@@ -150,7 +150,7 @@ int RunOcr(const std::vector<std::string>& args) {
     std::atomic<size_t> next{0};
     const auto work = [&] {
         Recognizer recognizer(config, ProgramFolder());
-        recognizer.SetTraditionalInterface(language->traditional);
+        recognizer.SetTraditionalRequested(language->traditional);
         for (size_t i = next++; i < images.size(); i = next++)
             results[i] = RecognizeOne(recognizer, images[i], language->code, haveRect ? &rect : nullptr);
     };

@@ -268,6 +268,8 @@ bool ReadPixels(std::FILE* file, long start, const BmpLayout& bmp, RasterImage& 
     if (bmp.bpp == 16 || bmp.bpp == 32)
         for (int i = 0; i < 3; ++i)
             if (!MakeChannel(bmp.masks[i], ch[i])) return false;
+    if (direct && !bmp.topDown && srcStride == out.Stride())  // the file's rows are the image's block
+        return codec::ReadExactly(file, out.Row(0), srcStride * bmp.height);
     for (uint32_t i = 0; i < bmp.height; ++i) {
         uint8_t* target = out.Row(bmp.topDown ? bmp.height - 1 - i : i);
         if (direct) {
@@ -374,8 +376,9 @@ bool EncodeBmp(std::FILE* file, const RasterImage& image, std::string& error) {
         const uint8_t e[4] = {rgb.b, rgb.g, rgb.r, 0};
         ok = std::fwrite(e, 1, 4, file) == 4;
     }
-    for (uint32_t y = 0; ok && y < image.Height(); ++y)
-        ok = std::fwrite(image.Row(y), 1, image.Stride(), file) == image.Stride();
+    // The rows lie bottom row first, one stride apart: the file's order, written in one piece.
+    const size_t pixels = static_cast<size_t>(image.Stride()) * image.Height();
+    ok = ok && std::fwrite(image.Row(0), 1, pixels, file) == pixels;
     if (!ok) error = "Error saving BMP file";
     return ok;
 }

@@ -6,8 +6,25 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace velloc {
 namespace {
+
+// Asks the system to back a large block with huge pages where it can: the first touch of each 2 MiB
+// then costs one fault instead of 512. Blocks under 8 MiB, and systems without them, are left alone.
+void AdviseHugePages(void* block, size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr size_t kLeast = size_t{8} << 20, kPage = 4096;
+    if (size < kLeast) return;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~uintptr_t{kPage - 1};
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~uintptr_t{kPage - 1};
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
 
 int32_t PelsPerMeter(int32_t dpi) {
     return static_cast<int32_t>(std::floor(dpi * 10000.0 / 254.0 + 0.5));
@@ -147,6 +164,7 @@ uint8_t* RasterImage::Allocate(uint32_t width, uint32_t height, uint32_t bpp, ui
         SetLastError("RasterImage::Create can't allocate memory");
         return nullptr;
     }
+    AdviseHugePages(block.get(), head + imageSize);
     if (!zeroRows) std::memset(block.get(), 0, head);
 
     header_ = BitmapInfoHeader{};

@@ -1,4 +1,5 @@
 // Loading and saving images through the codecs.
+#include <cstdio>
 #include <string>
 
 #include "atomic_file.h"
@@ -53,6 +54,7 @@ bool RasterImage::Load(const std::string& path, uint32_t format) {
         SetLastError(("cannot open the file: " + why).c_str());
         return false;
     }
+    std::setvbuf(file, nullptr, _IOFBF, size_t{1} << 20);  // the codecs read in pieces of 4 KiB and less
     // A file whose content is of the asked format is decoded once: its decoder's verdict stands (a second
     // pass would only repeat the same work and allocations). Else the content decides.
     const uint32_t content = SniffFormat(file);

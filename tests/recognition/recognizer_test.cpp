@@ -140,6 +140,17 @@ TEST(RecognizerSetLanguage, ChoosesTheCodePageAndDirection) {
     Recognizer traditional(fixture.config, ProgramFolder16());
     traditional.SetLanguage(2);
     EXPECT_EQ(traditional.CodePage(), 950u);
+    // Traditional asked for under another interface language, and no longer asked for.
+    Recognizer asked(fixture.config, ProgramFolder16());
+    asked.SetTraditionalInterface(false);
+    asked.SetTraditionalRequested(true);
+    asked.SetLanguage(2);
+    EXPECT_EQ(asked.CodePage(), 950u);
+    EXPECT_EQ(asked.Direction(), 2);
+    asked.SetTraditionalRequested(false);
+    asked.SetLanguage(2);
+    EXPECT_EQ(asked.CodePage(), 936u);
+    EXPECT_EQ(asked.Direction(), 1);
 }
 
 // ---- a stand-in recognition that returns fixed GBK fields ----

@@ -175,6 +175,8 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     }
     if (exists && geteuid() == 0) fchmod(fd, st.st_mode & 07777);  // chown may clear set-id bits
     file_ = fdopen(fd, "wb");
+    // Large writes (image files of tens of megabytes) go out in pieces of 1 MiB, not of 4 KiB.
+    if (file_) std::setvbuf(file_, nullptr, _IOFBF, size_t{1} << 20);
     if (!file_) {
         const int err = errno;
         close(fd);

@@ -32,7 +32,7 @@ RoadResult Process(const FrameView& frame, const RoadJob& job) {
     }
     switch (job.imageDirection) {
         case 0:
-            Straighten(r.photo);
+            Straighten(r.photo, job.straightenStep);
             break;
         case 1:
             r.photo.Rotate90Right();

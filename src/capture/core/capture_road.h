@@ -4,6 +4,7 @@
 
 #include "frame_file.h"
 #include "raster_image.h"
+#include "straighten.h"
 #include "trim_box.h"
 
 namespace velloc {
@@ -26,7 +27,8 @@ struct RoadJob {
     std::string framePath;      // the temporary frame file (UTF-8)
     std::string pictureFormat;  // the extension; chooses the encoder by the three-letter rule
     int imageDirection = 0;     // 0 straighten, 1 turn right, 2 turn left, other: as it is
-    bool presetCrop = false;    // the effective page-size name is "Preinstall"
+    StraightenStep straightenStep = StraightenStep::Fine;  // how finely straightening measures
+    bool presetCrop = false;                               // the effective page-size name is "Preinstall"
     PresetArea preset;
     bool save = true;  // false: processed but not saved (printing)
 };

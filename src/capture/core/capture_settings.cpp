@@ -9,6 +9,7 @@
 #include "config_file.h"
 #include "file_utils.h"
 #include "program_files.h"
+#include "straighten_setting.h"
 
 namespace velloc {
 namespace {
@@ -50,6 +51,7 @@ CaptureSettings CaptureSettings::Read(const ConfigFile& config) {
     s.pictureFormat = config.GetString(kPictureFormat, kSection);
     s.sizePicture = config.GetString(kSizePicture, kSection);
     s.imageDirection = ReadInt(config, kImageDirection);
+    s.straightenStep = StraightenStepSetting(config);
     s.savePath = config.GetString(kSavePath, kSection);
     s.thumbnailNum = ReadInt(config, kThumbnailNum);
     s.interval = ReadInt(config, kInterval);

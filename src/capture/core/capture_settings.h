@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "straighten.h"
+
 namespace velloc {
 
 class ConfigFile;
@@ -42,10 +44,11 @@ struct CaptureSettings {
     std::u16string pictureFormat;  // extension of the photographs; also chooses the encoder
     std::u16string sizePicture;    // a canonical page-size name of enPage, or "Preinstall"
     int imageDirection = 0;        // see ImageDirection
-    std::u16string savePath;       // folder of the photographs (see ResolvePhotoFolder)
-    int thumbnailNum = 0;          // thumbnail size of the strip, 1 (largest) ... 6
-    int interval = 0;              // auto-capture period in seconds, 3 ... 10
-    std::u16string scanTempImg;    // file name of the temporary frame file
+    StraightenStep straightenStep = StraightenStep::Fine;  // key straightenStep (StraightenStepSetting)
+    std::u16string savePath;     // folder of the photographs (see ResolvePhotoFolder)
+    int thumbnailNum = 0;        // thumbnail size of the strip, 1 (largest) ... 6
+    int interval = 0;            // auto-capture period in seconds, 3 ... 10
+    std::u16string scanTempImg;  // file name of the temporary frame file
 
     static CaptureSettings Read(const ConfigFile& config);
 };

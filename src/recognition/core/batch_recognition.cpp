@@ -29,6 +29,7 @@ std::u16string RecognizeFile(Recognizer& recognizer, const std::u16string& path,
 
 size_t RecognizeBatch(Recognizer& recognizer, const BatchRequest& request, ResultMap& results,
                       int& exportMode, const std::function<bool()>& stopRequested) {
+    recognizer.SetTraditionalRequested(request.traditional);
     size_t done = 0;
     for (const std::u16string& path : request.paths) {
         if (stopRequested && stopRequested()) break;

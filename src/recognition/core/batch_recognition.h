@@ -18,6 +18,7 @@ struct BatchRequest {
     int language = 0;                   // engine language code
     std::u16string failureText;         // stored for a page that fails or gives no text
     std::u16string exportPath;          // the pending export's path
+    bool traditional = false;           // Chinese wanted in Traditional characters, whatever the interface
 };
 
 // Recognises every page of a batch in order and stores each page's text in results under its path

@@ -191,7 +191,7 @@ void Recognizer::GetLastError(std::string& message, int& code) const {
 }
 
 void Recognizer::SetLanguage(int language) {
-    direction_ = traditionalInterface_ ? 2 : 1;
+    direction_ = traditionalInterface_ || traditionalRequested_ ? 2 : 1;
     switch (language) {
         case kLanguageChinese:
             codePage_ = direction_ == 2 ? kCodePageTraditional : kCodePageChinese;

@@ -70,6 +70,9 @@ class Recognizer {
     // The interface language is Traditional Chinese: SetLanguage then asks for conversion direction 2.
     // Read from key `language` of section NORMAL ("cht") when the recognizer is made.
     void SetTraditionalInterface(bool traditional) { traditionalInterface_ = traditional; }
+    // Traditional Chinese asked for whatever the interface language (the Traditional Chinese commands):
+    // SetLanguage then asks for conversion direction 2 as under a Traditional interface.
+    void SetTraditionalRequested(bool traditional) { traditionalRequested_ = traditional; }
     // The path named in the fatal message box when the engine breaks down.
     void SetImagePath(std::u16string path) { imagePath_ = std::move(path); }
     // The table export that GetText runs for modes 2 and 3 (set by the export code).
@@ -104,6 +107,7 @@ class Recognizer {
     unsigned codePage_ = 936;
     int language_ = 0;
     bool traditionalInterface_ = false;
+    bool traditionalRequested_ = false;
     int ownCode_ = 0;
     std::string ownMessage_;
     std::u16string imagePath_;
