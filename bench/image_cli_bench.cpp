@@ -2,7 +2,8 @@
 // 4000 x 3000 24-bit pixels (36 MB, the size of the development set's photo.bmp files), every operation of
 // the command one at a time. Ours: the process from start to exit, as a person runs it (wall time, and its
 // user and system time). OpenCV: imread + the same work + imwrite inside this process, its own threads.
-// Prints the medians of 5 runs and the wall-time ratios ours / OpenCV (target: at most 1.3).
+// Prints the medians of 5 runs and the ratios ours / OpenCV of wall time and of processor time (user +
+// system; on a busy machine the wall time mostly measures waiting for a processor). Target: at most 1.3.
 //
 //   image_cli_bench [--cli PATH/velloc-cli] [--photo FILE]
 #include <algorithm>
@@ -162,8 +163,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %.1f MB; median of %d runs, milliseconds\n\n", in.c_str(), fs::file_size(in) / 1e6,
                 kRuns);
-    std::printf("%-18s %28s %28s %7s\n", "operation", "velloc-cli wall (user+sys)", "OpenCV wall (user+sys)",
-                "ratio");
+    std::printf("%-18s %28s %28s %7s %7s\n", "operation", "velloc-cli wall (user+sys)",
+                "OpenCV wall (user+sys)", "wall", "cpu");
     bool within = true;
     for (const Operation& op : Operations()) {
         std::vector<Times> a, b;
@@ -183,12 +184,13 @@ int main(int argc, char** argv) {
             }));
         }
         const Times x = Median(a), y = Median(b);
-        const double ratio = x.wall / y.wall;
-        within = within && ratio <= 1.3;
+        const double ratio = x.wall / y.wall, cpu = (x.user + x.system) / (y.user + y.system);
+        within = within && ratio <= 1.3 && cpu <= 1.3;
         char left[64], right[64];
         std::snprintf(left, sizeof left, "%.1f (%.1f+%.1f)", x.wall, x.user, x.system);
         std::snprintf(right, sizeof right, "%.1f (%.1f+%.1f)", y.wall, y.user, y.system);
-        std::printf("%-18s %28s %28s %7.2f%s\n", op.name, left, right, ratio, ratio <= 1.3 ? "" : "  > 1.3");
+        std::printf("%-18s %28s %28s %7.2f %7.2f%s\n", op.name, left, right, ratio, cpu,
+                    ratio <= 1.3 && cpu <= 1.3 ? "" : "  > 1.3");
     }
     std::printf("\n%s\n", within ? "every ratio <= 1.3" : "some ratios above 1.3");
     fs::remove_all(dir);

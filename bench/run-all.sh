@@ -13,6 +13,7 @@ testdata=../shared/testdata
 run() { echo; echo "=== $*"; "$@"; }
 run "$build/bench/image_ops_bench"
 run "$build/bench/image_codecs_bench"
+run "$build/bench/image_cli_bench" --cli "$build/velloc/velloc-cli" --photo "$testdata/photos/photo_01.jpg"
 run "$build/bench/bench_thumbnails"
 run "$build/bench/photo_quality" --photos "$testdata/photos"
 run "$build/bench/ocr_speed_bench"
