@@ -54,6 +54,7 @@ void CVellocDoc::BuildCommands() {
             if (!s.enabled && tool_ == kCmdHandTool) SetTool(0);
             return CommandState{s.enabled, tool_ == kCmdHandTool};
         });
+    AddStampAndPrintCommands();
     add(kCmdZoomIn, [this] { ZoomIn(); });
     add(kCmdZoomOut, [this] { ZoomOut(); });
     add(kCmdActualSize, [this] { ActualSize(); });

@@ -23,6 +23,10 @@ class DocFrame {
     // The result view's text and showing a remembered text in it (opening the result row when not empty).
     virtual QString ResultText() const { return {}; }
     virtual void ShowResultText(const QString& text) { (void)text; }
+    // The print-scaling mode (94 fit to page, 96 at 96 dpi) and a command given to the main window (the
+    // print preview's 1046 / 1047 / 57607).
+    virtual int PrintScaling() const { return 94; }
+    virtual void SendCommand(int id) { (void)id; }
     // A hint in the status bar for the tool in use (how it is applied); empty takes it away.
     virtual void ShowToolHint(const QString& text) { (void)text; }
 };

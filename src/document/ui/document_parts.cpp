@@ -27,6 +27,10 @@ class MainFrameAdapter : public DocFrame {
         if (frame_) frame_->SetPresetArea(flag);
     }
     QWidget* Window() override { return frame_; }
+    int PrintScaling() const override { return frame_ ? frame_->PrintScalingMode() : 94; }
+    void SendCommand(int id) override {
+        if (frame_) frame_->ExecuteCommand(id);
+    }
     QString ResultText() const override {
         if (!frame_) return {};
         auto* result = dynamic_cast<ResultPaneInterface*>(frame_->ResultPane());

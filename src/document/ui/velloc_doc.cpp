@@ -284,6 +284,20 @@ void CVellocDoc::ReplaceImage(std::unique_ptr<RasterImage> image) {
     UpdateStatusBar(StatusPanes::kAll);
 }
 
+void CVellocDoc::RestoreAndEdit(const RasterImage& restored, const std::function<void(RasterImage&)>& edit) {
+    auto image = std::make_unique<RasterImage>(restored);
+    undo_.Push(image.get());
+    edit(*image);
+    image_ = std::move(image);
+    ImageReplaced();
+    UpdateStatusBar(StatusPanes::kAll);
+}
+
+void CVellocDoc::RestoreImage(const RasterImage& restored) {
+    image_ = std::make_unique<RasterImage>(restored);
+    ImageReplaced();
+}
+
 bool CVellocDoc::CropImage(long left, long top, long right, long bottom) {
     if (!HasImage()) return false;
     auto copy = std::make_unique<RasterImage>(*image_);

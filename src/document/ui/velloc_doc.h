@@ -96,6 +96,11 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     // the view is shown; the view calls this when it gets its size.
     bool FitPending() const { return fitPending_; }
     void FitToView();
+    // The text stamp's drop: the image goes back to `restored` (the stamp's display copy), an undo copy of
+    // that is pushed, then `edit` draws into it; the view repaints.
+    void RestoreAndEdit(const RasterImage& restored, const std::function<void(RasterImage&)>& edit);
+    // The image goes back to `restored` without an undo copy (the stamp is being edited again).
+    void RestoreImage(const RasterImage& restored);
     // The crop tool's rectangle (image coordinates, clamped by the caller) and the polygon crop.
     bool CropImage(long left, long top, long right, long bottom);
     bool CropToPolygonNow();
@@ -127,6 +132,11 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
   private:
     void BuildCommands();
     void ChooseTool(int id);
+    void AddStampAndPrintCommands();  // doc_print.cpp
+    void StampWithDialog();
+    void Print(int mode);
+    void PrintPreview();
+    int PrintScaling() const;
     void AfterLoad();
     void ImageReplaced();
     // Changes made by the tools: push an undo copy, then replace the image.

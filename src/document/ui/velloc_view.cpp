@@ -67,8 +67,17 @@ bool CVellocView::ImageInside(QPoint q) const {
 }
 
 void CVellocView::ForgetStamp() {
-    stampRect_ = QRect();
-    stampReady_ = false;
+    stamp_.Forget();
+    viewport()->update();
+}
+
+bool CVellocView::ArmStamp(bool takeCopy) {
+    if (takeCopy && doc_.Image()) stamp_.TakeDisplayCopy(*doc_.Image());
+    const bool armed = stamp_.Arm();
+    if (!armed) doc_.SetTool(0);
+    stampPos_ = QPoint();
+    viewport()->update();
+    return armed;
 }
 
 void CVellocView::UpdateScrollSizes() {
@@ -120,6 +129,11 @@ void CVellocView::paintEvent(QPaintEvent* event) {
         }
         tracker_.Draw(p);
         DrawAnts(p);
+        // The stamp being dragged, at the zoom it will have in the image.
+        if (stamp_.Dragging() && !stamp_.DragImage().isNull() && !stampPos_.isNull()) {
+            const QSize size = stamp_.DragImage().size() * doc_.Zoom();
+            p.drawImage(QRect(stampPos_, size), stamp_.DragImage());
+        }
     }
     QPainter window(viewport());
     window.drawPixmap(clip.topLeft(), buffer);
@@ -159,8 +173,8 @@ void CVellocView::OnAntsTick() {
 }
 
 void CVellocView::OnToolChanged(int oldTool, int newTool) {
-    (void)newTool;
     if (oldTool == kCmdPolygonTool) ants_.stop();
+    if (oldTool == kCmdStampTool && newTool != kCmdStampTool) stamp_.CancelDrag();
     if (oldTool == kCmdCropTool || IsRegionTool(oldTool) || oldTool == kCmdCaptureRegionTool)
         tracker_.Clear();
     viewport()->update();

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "rect_tracker.h"
+#include "stamp_tool.h"
 
 namespace velloc {
 
@@ -31,9 +32,12 @@ class CVellocView : public QAbstractScrollArea {
     int AntsPhase() const { return phase_; }
     QSize ScrollSize() const { return scrollSize_; }
 
-    // The text stamp: forgotten on every open and on a press with a rectangle tool. The stamp tool plugs
-    // in here when it exists; until then no stamp is ever ready.
+    // The text stamp: forgotten on every open and on a press with a rectangle tool.
     void ForgetStamp();
+    StampTool& Stamp() { return stamp_; }
+    // After the stamp dialog's OK: takes the display copy (when `takeCopy`), renders the drag image and arms
+    // the drag; false (tool 0) when the text is empty.
+    bool ArmStamp(bool takeCopy);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,8 +68,10 @@ class CVellocView : public QAbstractScrollArea {
     QPoint pressScroll_;
     bool newPolygon_ = false;
     bool fileDragArmed_ = false;
-    bool stampReady_ = false;
-    QRect stampRect_;  // image coordinates, grown by 5 pixels
+    StampTool stamp_;
+    QPoint stampPos_;  // client point of the stamp being dragged (its top-left corner)
+    void EditStamp();
+    void DropStamp(QPoint client);
     QSize scrollSize_{100, 100};
     // The shown image scaled down smoothly for the current zoom (below 100 %), made once per image and size.
     QImage reduced_;

@@ -9,6 +9,7 @@
 #include "command_rules.h"
 #include "doc_frame.h"
 #include "raster_image.h"
+#include "stamp_dialog.h"
 #include "ui_support.h"
 #include "velloc_doc.h"
 #include "velloc_ids.h"
@@ -48,6 +49,14 @@ void CVellocView::mousePressEvent(QMouseEvent* event) {
         ants_.stop();
         newPolygon_ = true;
     }
+    // The stamp: after the dialog the first press anywhere picks it up, later presses only on its
+    // rectangle.
+    if (doc_.HasImage() && tool != kCmdHandTool && stamp_.Ready() && stamp_.Press(ToImage(p))) {
+        stampPos_ = p;
+        viewport()->setCursor(Qt::SizeAllCursor);
+        viewport()->update();
+        return;
+    }
     if (doc_.HasImage() && tool == 0) fileDragArmed_ = true;
 }
 
@@ -61,8 +70,15 @@ void CVellocView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint q = ToImage(p);
-    if (!(event->buttons() & Qt::LeftButton) || !ImageInside(q)) return;
     const int tool = doc_.Tool();
+    if (stamp_.Ready() && tool != kCmdHandTool && (stamp_.Dragging() || stamp_.Rect().contains(q)))
+        viewport()->setCursor(Qt::SizeAllCursor);
+    if (stamp_.Dragging() && tool != kCmdHandTool) {
+        stampPos_ = p;
+        viewport()->update();
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton) || !ImageInside(q)) return;
     if (newPolygon_) {
         doc_.Polygon().Clear();
         newPolygon_ = false;
@@ -94,6 +110,10 @@ void CVellocView::mouseReleaseEvent(QMouseEvent* event) {
         viewport()->update();
     }
     const int tool = doc_.Tool();
+    if (stamp_.Dragging() && tool != kCmdHandTool && doc_.HasImage()) {
+        DropStamp(event->position().toPoint());
+        return;
+    }
     if (doc_.HasImage() && tool == 0) fileDragArmed_ = false;
     if (tool == kCmdPolygonTool && doc_.Polygon().Close()) {
         phase_ = 0;
@@ -145,10 +165,33 @@ void CVellocView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     if (tool == kCmdStampTool || IsRegionTool(tool)) return;
-    if (tool == 0) {
-        const QPoint q = ToImage(p);
-        if (!stampRect_.contains(q) && doc_.Frame()) doc_.Frame()->SwitchMode();
+    const QPoint q = ToImage(p);
+    if (tool == 0 && !stamp_.Rect().contains(q)) {
+        if (doc_.Frame()) doc_.Frame()->SwitchMode();
+        return;
     }
+    if (stamp_.Rect().contains(q) && doc_.HasImage()) EditStamp();
+}
+
+void CVellocView::DropStamp(QPoint client) {
+    viewport()->unsetCursor();
+    const QPoint q = ToImage(client);
+    // Every drop starts again from the display copy: dropping again moves the stamp.
+    const RasterImage* base =
+        stamp_.DisplayCopy() && stamp_.DisplayCopy()->Width() ? stamp_.DisplayCopy() : doc_.Image();
+    doc_.RestoreAndEdit(*base, [&](RasterImage& image) { stamp_.Drop(image, q); });
+    stampPos_ = QPoint();
+    doc_.SetTool(0);
+    viewport()->update();
+}
+
+void CVellocView::EditStamp() {
+    CTextStampDialog dialog(this, ProgramStampSettings());
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (const RasterImage* copy = stamp_.DisplayCopy(); copy && copy->Width()) doc_.RestoreImage(*copy);
+    ProgramStampSettings() = dialog.Settings();
+    doc_.SetTool(kCmdStampTool);
+    ArmStamp(false);
 }
 
 void CVellocView::UpdateCursor(QPoint p) {
