@@ -2,6 +2,7 @@
 // the language dialog and a batch run behind the wait dialog.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "batch_runner.h"
 #include "code_page.h"
@@ -18,13 +20,16 @@
 #include "command_table.h"
 #include "config_file.h"
 #include "language_dialog.h"
+#include "message_sink.h"
 #include "program_files.h"
 #include "recognition_controller.h"
-#include "recognition_language.h"
 #include "recognition_host.h"
+#include "recognition_language.h"
 #include "recognize_view.h"
 #include "recognizer.h"
 #include "resource_set.h"
+#include "result_export.h"
+#include "result_name_prompt.h"
 #include "text_image.h"
 #include "thumb_view.h"
 #include "velloc_doc.h"
@@ -224,13 +229,13 @@ TEST(BatchRecognitionRunner, CancelStopsBetweenPagesAndKeepsThePagesDone) {
     EXPECT_FALSE(runner.Running());
 }
 
-// A document as recognition sees it: one image, no selection, a result view of its own.
+// A document as recognition sees it: one image, the selection given, a result view of its own.
 class TestHost : public RecognitionHost {
   public:
     CommandTable& Commands() override { return commands; }
     bool ImageMode() const override { return true; }
     QWidget* DialogParent() const override { return window; }
-    std::vector<std::u16string> SelectedPaths() const override { return {}; }
+    std::vector<std::u16string> SelectedPaths() const override { return selected; }
     const RasterImage* Image() const override { return &image; }
     QString ImagePath() const override { return QStringLiteral("/page.png"); }
     void KeepResult(const std::u16string& path, const std::u16string& text) override {
@@ -242,6 +247,7 @@ class TestHost : public RecognitionHost {
     void SetRegionHandler(RegionHandler handler) override { region = std::move(handler); }
 
     CommandTable commands;
+    std::vector<std::u16string> selected;
     QWidget* window = nullptr;
     RasterImage image;
     ResultTexts texts;
@@ -274,6 +280,78 @@ TEST(RecognitionController, ARegionIsRecognisedOnAWorkerBehindTheWaitDialog) {
     EXPECT_EQ(host.shown, "REGION TEXT\r\nearlier\r\n");  // the region's text goes in front
     QApplication::processEvents();
     EXPECT_EQ(qobject_cast<CWaitDialog*>(QApplication::activeModalWidget()), nullptr);
+}
+
+TEST(RecognitionController, SaveResultCommandsWriteTheChosenFileByItsExtension) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("velloc-saveresult-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<std::u16string> messages;
+    SetMessageSink([&](const MessageRequest& r) {
+        messages.push_back(r.text);
+        return kIdOk;
+    });
+    TestHost host;
+    ConfigFile config;
+    RecognitionController controller(host, nullptr, config, FromUtf8(test::ProgramDir()));
+    controller.Attach();
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    QString answer;
+    bool askedForDocument = false;
+    SetResultNamePromptHook([&](QString& name, bool asDocument) {
+        name = answer;
+        askedForDocument = asDocument;
+        return true;
+    });
+
+    // Without a stored text for the first selected thumbnail both commands are disabled.
+    host.selected = {u"/missing/page.png"};
+    EXPECT_FALSE(host.commands.State(kCmdSaveResult)->enabled);
+    EXPECT_FALSE(host.commands.State(kCmdSaveResultAsDocument)->enabled);
+    host.texts.Keep(u"/missing/page.png", u"Stored 文字\r\n");
+    host.shown = QStringLiteral("Edited in the view\r\n");
+    ASSERT_TRUE(host.commands.State(kCmdSaveResult)->enabled);
+
+    // Any other extension: the stored text as UTF-8, as it is.
+    answer = QString::fromStdString((dir / "result.log").string());
+    host.commands.Execute(kCmdSaveResult);
+    EXPECT_FALSE(askedForDocument);
+    EXPECT_EQ(read(dir / "result.log"), "Stored 文字\r\n");
+    // An upper-case word-processor name gets a word-processor package (the page is not there to be
+    // recognised again, so the stored text goes in as plain paragraphs).
+    answer = QString::fromStdString((dir / "RESULT.DOCX").string());
+    host.commands.Execute(kCmdSaveResult);
+    const std::string docx = read(dir / "RESULT.DOCX");
+    EXPECT_EQ(docx.substr(0, 2), "PK");
+    // A spreadsheet name for a page without a table: the view's text as a plain file.
+    answer = QString::fromStdString((dir / "result.Xlsx").string());
+    host.commands.Execute(kCmdSaveResult);
+    EXPECT_EQ(read(dir / "result.Xlsx"), "Edited in the view\r\n");
+    // Save as document: the view's text whatever the name.
+    answer = QString::fromStdString((dir / "view.docx").string());
+    host.commands.Execute(kCmdSaveResultAsDocument);
+    EXPECT_TRUE(askedForDocument);
+    EXPECT_EQ(read(dir / "view.docx"), "Edited in the view\r\n");
+    EXPECT_TRUE(messages.empty());
+
+    // A file that cannot be written says so, and nothing is left behind.
+    answer = QString::fromStdString((dir / "no-such-folder" / "out.txt").string());
+    host.commands.Execute(kCmdSaveResult);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(u"could not be written"), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    // An empty name asks for one.
+    answer.clear();
+    host.commands.Execute(kCmdSaveResultAsDocument);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], kMsgNoFileName);
+
+    SetResultNamePromptHook({});
+    SetMessageSink(nullptr);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ enum CommandId : int {
     kCmdClearPresetArea = 32867,
     kCmdExternalEditor = 32868,
     kCmdShowResultBar = 32873,
+    kCmdSaveResult = 32874,            // the recognised page as text, word-processor file or spreadsheet
+    kCmdSaveResultAsDocument = 32879,  // the result view's text as a plain file
     kCmdSavePdf = 32877,
     kCmdSaveJpeg = 32878,
     kCmdRotate180 = 32883,

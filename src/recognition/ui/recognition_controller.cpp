@@ -8,12 +8,15 @@
 #include "config_file.h"
 #include "document_interface.h"
 #include "file_utils.h"
+#include "image_format.h"
 #include "language_dialog.h"
 #include "log_categories.h"
 #include "message_sink.h"
 #include "recognition_failure.h"
 #include "recognition_host.h"
 #include "recognition_language.h"
+#include "result_export.h"
+#include "result_name_prompt.h"
 #include "ui_support.h"
 #include "velloc_app.h"
 #include "velloc_ids.h"
@@ -61,6 +64,16 @@ void RecognitionController::Attach() {
             if (dialog.exec() == QDialog::Accepted) StartBatch(dialog.Language());
         },
         enabled);
+    // The save-result commands: the first selected thumbnail has a recognised text.
+    const auto hasResult = [this] {
+        const std::vector<std::u16string> selected = host_.SelectedPaths();
+        return CommandState{!Busy() && !selected.empty() && !host_.ResultFor(selected.front()).empty(),
+                            false};
+    };
+    host_.Commands().Add(
+        kCmdSaveResult, [this] { SaveResultToFile(); }, hasResult);
+    host_.Commands().Add(
+        kCmdSaveResultAsDocument, [this] { SaveResultAsDocument(); }, hasResult);
     host_.SetRegionHandler([this](int tool, const QRect& rect) { RecognizeRegion(tool, rect); });
 }
 
@@ -134,6 +147,53 @@ void RecognitionController::OnRegionDone() {
     // The text goes in front of what the result view shows, as a drop at its start would put it.
     host_.ShowResultText(QString::fromStdU16String(out.text) + host_.ResultViewText());
     emit regionRecognized(QString::fromStdU16String(out.text));
+}
+
+namespace {
+
+void ShowWriteFailure(const QString& name) {
+    ShowMessage(QObject::tr("The file could not be written:\n%1").arg(name).toStdU16String(),
+                MessageButtons::Ok, MessageIcon::Warning);
+}
+
+}  // namespace
+
+bool RecognitionController::RecognizePageAgain(const std::u16string& path) {
+    RasterImage image;
+    if (!image.Load(ToUtf8(path), FormatByDocumentRule(path))) return false;
+    recognizer_.SetLanguage(language_);
+    recognizer_.SetImagePath(path);
+    return recognizer_.Start(language_) && recognizer_.RecognizePage(image);
+}
+
+void RecognitionController::SaveResultToFile() {
+    const std::vector<std::u16string> selected = host_.SelectedPaths();
+    if (Busy() || selected.empty()) return;
+    const std::u16string page = selected.front();
+    QString name;
+    if (!PromptForResultName(host_.DialogParent(), name, false)) return;
+    if (name.isEmpty()) {
+        ShowMessage(kMsgNoFileName, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    const std::string path = name.toStdString();
+    Recognizer* recognizer = nullptr;
+    if (ExportKindFor(path) != ExportKind::Text && RecognizePageAgain(page)) recognizer = &recognizer_;
+    const bool table = recognizer && PageHasTable(ExportSourceOf(*recognizer));
+    const bool ok = velloc::SaveResult(recognizer, path, ToUtf8(host_.ResultFor(page)),
+                                       host_.ResultViewText().toStdString());
+    // The table exports show their own failure messages; a plain write that failed says so here.
+    if (!ok && !table) ShowWriteFailure(name);
+}
+
+void RecognitionController::SaveResultAsDocument() {
+    QString name;
+    if (!PromptForResultName(host_.DialogParent(), name, true)) return;
+    if (name.isEmpty()) {
+        ShowMessage(kMsgNoFileName, MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    if (!WritePlainText(name.toStdString(), host_.ResultViewText().toStdString())) ShowWriteFailure(name);
 }
 
 void AttachRecognitionToDocuments() {

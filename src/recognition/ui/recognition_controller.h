@@ -41,6 +41,12 @@ class RecognitionController : public QObject {
     // Recognises a rectangle of the current image with the language of a region tool, on a worker behind
     // the wait dialog; the text goes to the front of the result view when it is done.
     void RecognizeRegion(int tool, const QRect& imageRect);
+    // Save result (kCmdSaveResult): the first selected thumbnail's page saved by the chosen name's
+    // extension (SaveResult). Word-processor and spreadsheet names recognise that page again first, so
+    // the table exports read its own result and not the last page of an earlier batch.
+    void SaveResultToFile();
+    // Save result as document (kCmdSaveResultAsDocument): the result view's text as a plain file.
+    void SaveResultAsDocument();
     // True while a batch or a region is being recognised.
     bool Busy() const { return runner_.Running() || region_.isRunning(); }
 
@@ -57,6 +63,7 @@ class RecognitionController : public QObject {
     void OnBatchFinished(const ResultMap& results);
     void OnRegionDone();
     QString FailureText() const;
+    bool RecognizePageAgain(const std::u16string& path);
 
     RecognitionHost& host_;
     Recognizer recognizer_;
