@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
@@ -20,6 +18,7 @@
 #include "log_categories.h"
 #include "main_window_host.h"
 #include "message_box.h"
+#include "print_setup.h"
 #include "process.h"
 #include "program_files.h"
 #include "recent_file_list.h"
@@ -377,11 +376,7 @@ void CVellocApp::BuildCommands() {
     commands_.Add(kCmdNew, [this] {
         if (host_) host_->SaveModified();
     });
-    commands_.Add(kCmdPrintSetup, [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, host_ ? host_->Window() : nullptr);
-        dialog.exec();
-    });
+    commands_.Add(kCmdPrintSetup, [this] { RunPrintSetup(host_ ? host_->Window() : nullptr); });
     commands_.Add(kCmdHelp, [this] { ShowHelp(); });
     commands_.Add(kCmdExit, [this] {
         if (host_) host_->Window()->close();

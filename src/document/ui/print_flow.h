@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "print_setup.h"
 #include "raster_image.h"
 
 class QPrinter;
@@ -14,14 +15,6 @@ class QTimer;
 class QWidget;
 
 namespace velloc {
-
-// The printer chosen in Print setup (and the orientation the preview sets), kept while the program runs.
-// Every print and preview starts from it. UI thread only.
-QPrinter& KeptPrinter();
-
-// Print setup: the print dialog on the kept printer with OK instead of Print. It chooses printer, paper
-// and orientation and prints nothing. True when the choice was kept.
-bool RunPrintSetup(QWidget* parent);
 
 // A copy of a printer's settings (printer name or output file, page layout, resolution, colour, copies,
 // duplex) that a worker can print on while the kept printer stays with the UI thread.
