@@ -10,6 +10,7 @@
 #include "code_page.h"
 #include "config_file.h"
 #include "file_utils.h"
+#include "page_text_recognition.h"
 #include "pdf_export.h"
 #include "program_files.h"
 #include "raster_image.h"
@@ -17,28 +18,6 @@
 
 namespace velloc::cli {
 namespace {
-
-// Recognises a page the way `ocr` does and turns its fields into the page's text layer.
-bool RecognizeTextLayer(Recognizer& recognizer, RasterImage& page, const std::string& path, int language,
-                        PdfTextLayer& layer, std::string& error) {
-    recognizer.SetImagePath(FromUtf8(path));
-    recognizer.SetLanguage(language);
-    // The engine takes 1- and 8-bit pictures; RecognizePage makes deeper ones grey itself.
-    if (page.Bpp() == 4 && !page.ToGray()) {
-        error = page.LastError();
-        return false;
-    }
-    if (!recognizer.Start(language) || !recognizer.RecognizePage(page)) {
-        int code = 0;
-        recognizer.GetLastError(error, code);
-        return false;
-    }
-    layer.angle = recognizer.PageAngle();
-    for (const RecognizedField& f : recognizer.GetFields())
-        layer.runs.push_back({f.text, static_cast<double>(f.rect.left), static_cast<double>(f.rect.top),
-                              static_cast<double>(f.rect.right), static_cast<double>(f.rect.bottom)});
-    return true;
-}
 
 constexpr char kUsage[] = "usage: velloc-cli pdf [--ocr [--lang en|zh|zh-tw|ja|west]] -o OUT.pdf IMAGE...";
 

@@ -18,8 +18,9 @@ TEST(FileTypes, PromptSetupPresetsAndDefaultExtensions) {
         size_t rows;
     };
     const Row rows[] = {
-        {true, 3, 3, "jpg", 6}, {true, 0, 2, "bmp", 6},   {true, 21, 6, "pdf", 6},  {true, -1, 1, "bmp", 6},
-        {true, 6, 5, "tif", 6}, {false, 21, 1, "pdf", 5}, {false, -1, 1, "bmp", 5}, {true, 9, 1, "", 6},
+        {true, 3, 3, "jpg", 7},   {true, 0, 2, "bmp", 7}, {true, 21, 6, "pdf", 7},
+        {true, -1, 1, "bmp", 7},  {true, 6, 5, "tif", 7}, {false, 21, 1, "pdf", 5},
+        {false, -1, 1, "bmp", 5}, {true, 9, 1, "", 7},    {true, 22, 7, "pdf", 7},
     };
     for (const Row& r : rows) {
         const PromptSetup setup = MakePromptSetup(r.save, r.type);
@@ -32,6 +33,7 @@ TEST(FileTypes, PromptSetupPresetsAndDefaultExtensions) {
     EXPECT_EQ(TypeOfFilter(save, 1), kTypeSupported);
     EXPECT_EQ(TypeOfFilter(save, 3), 3);
     EXPECT_EQ(TypeOfFilter(save, 6), kTypePdf);
+    EXPECT_EQ(TypeOfFilter(save, 7), kTypeSearchablePdf);
     EXPECT_EQ(ToUtf8(FilterText(*save.rows[4])), "TIF files (*.tif *.tiff)");
 
     // Saving offers only what is written: every pattern of every save row names a format the save
@@ -71,9 +73,9 @@ TEST(FileTypes, ANameWithoutExtensionGetsTheChosenTypes) {
 }
 
 TEST(FileTypes, WhatCanBeSaved) {
-    for (int type : {0, -1, 1, 3, 4, 6, 21})
+    for (int type : {0, -1, 1, 3, 4, 6, 21, 22})
         EXPECT_TRUE(TypeCanBeSaved(type)) << type;
-    for (int type : {2, 5, 7, 22})
+    for (int type : {2, 5, 7, 23})
         EXPECT_FALSE(TypeCanBeSaved(type)) << type;
 
     struct Row {

@@ -20,6 +20,7 @@ const std::vector<FileTypeRow>& FileTypeTable() {
         {4, true, true, "PNG files", "*.png"},
         {6, true, true, "TIF files", "*.tif;*.tiff"},
         {kTypePdf, false, true, "PDF files", "*.pdf"},
+        {kTypeSearchablePdf, false, true, "Searchable PDF files (recognised text)", "*.pdf"},
     };
     return rows;
 }

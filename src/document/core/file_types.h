@@ -8,10 +8,12 @@ namespace velloc {
 
 inline constexpr int kTypeSupported = -1;  // the "Supported files" row
 inline constexpr int kTypePdf = 21;
+// A PDF whose pages carry their recognised text invisibly (searchable, copyable).
+inline constexpr int kTypeSearchablePdf = 22;
 
 // One row of the image file-type table offered by the open and save prompts.
 struct FileTypeRow {
-    int type;  // -1, the format codes 1, 3, 4, 6, or 21 for PDF
+    int type;  // -1, the format codes 1, 3, 4, 6, 21 for PDF or 22 for searchable PDF
     bool open;
     bool save;
     const char* description;

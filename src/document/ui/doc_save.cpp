@@ -14,7 +14,9 @@
 #include "image_format.h"
 #include "log_categories.h"
 #include "pdf_export_runner.h"
+#include "recognition_language.h"
 #include "ui_support.h"
+#include "velloc_app.h"
 #include "velloc_doc.h"
 #include "velloc_ids.h"
 
@@ -22,8 +24,8 @@ namespace velloc {
 
 bool CVellocDoc::SaveDocument(const QString& path) {
     bool ok = false;
-    if (saveType_.Current() == kTypePdf) {
-        ok = ExportPdf(path);
+    if (saveType_.Current() == kTypePdf || saveType_.Current() == kTypeSearchablePdf) {
+        ok = ExportPdf(path, saveType_.Current() == kTypeSearchablePdf);
     } else {
         // Every failed save says why: a name the codecs do not write, or the codec's or the system's
         // reason.
@@ -43,7 +45,7 @@ bool CVellocDoc::SaveDocument(const QString& path) {
     return ok;
 }
 
-bool CVellocDoc::ExportPdf(const QString& path) {
+bool CVellocDoc::ExportPdf(const QString& path, bool searchable) {
     ThumbStrip* strip = Strip();
     if (!strip) return false;
     if (strip->RefreshRunning()) {
@@ -64,7 +66,11 @@ bool CVellocDoc::ExportPdf(const QString& path) {
     }
     // The export reads into its own image: the document's image and path stay as they were.
     exporter_->SetDialogParent(DialogParent());
-    return exporter_->Start(std::move(images), path.toStdString());
+    // A searchable PDF is recognised in the language a reader of the interface language most likely wants
+    // (the language dialog's first choice).
+    const CVellocApp* app = CVellocApp::Instance();
+    const int language = searchable ? LanguageForInterface(app ? app->LanguageIndex() : 0).code : 0;
+    return exporter_->Start(std::move(images), path.toStdString(), language);
 }
 
 void CVellocDoc::OnExportDone(bool ok, const QString& message) {

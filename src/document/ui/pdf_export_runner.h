@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wait_dialog.h"
@@ -25,8 +28,14 @@ class PdfExportRunner : public QObject {
     bool Running() const { return watcher_.isRunning(); }
     // The window the wait dialog is modal to.
     void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    // The program folder whose settings and recognition data a searchable export uses; empty (the default)
+    // for the running program's own.
+    void SetProgramFolder(std::u16string folder) { programFolder_ = std::move(folder); }
     // Starts writing pdfPath from imagePaths (UTF-8, in page order); false (nothing started) while one runs.
-    bool Start(std::vector<std::string> imagePaths, std::string pdfPath);
+    // With a recognition language (1, 2, 3 or 6; 0 for none) the PDF is searchable: each page is recognised
+    // on the worker with a recognizer of its own and its text laid over the picture. The wait dialog's
+    // Cancel stops the export before the next page; nothing is written then.
+    bool Start(std::vector<std::string> imagePaths, std::string pdfPath, int recognitionLanguage = 0);
 
   signals:
     void finished(bool ok, const QString& message);
@@ -41,6 +50,8 @@ class PdfExportRunner : public QObject {
     QPointer<QWidget> dialogParent_;
     QPointer<CWaitDialog> dialog_;  // owned by its parent window, when it has one
     QFutureWatcher<Outcome> watcher_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    std::u16string programFolder_;
 };
 
 }  // namespace velloc

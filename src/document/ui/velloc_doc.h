@@ -156,7 +156,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     // once the export's worker started; a failure is shown when it is done).
     bool DoSave(const QString& path, bool replace);
     bool SaveWithPrompt(int type);
-    bool ExportPdf(const QString& path);
+    // searchable: each page also carries its recognised text (see PdfExportRunner).
+    bool ExportPdf(const QString& path, bool searchable = false);
     void OnExportDone(bool ok, const QString& message);
     bool ImageMode() const;
     bool ImageExceedsView() const;
