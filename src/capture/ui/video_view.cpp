@@ -25,6 +25,7 @@
 #include "photo_naming.h"
 #include "print_geometry.h"
 #include "print_page.h"
+#include "print_setup.h"
 #include "program_files.h"
 #include "ui_support.h"
 #include "video_host.h"
@@ -354,7 +355,7 @@ void CVideoView::PrintLive() {
     if (!frame) return;
     const FrameView& v = frame->View();
     const QImage copy = QImage(v.data, v.width, v.height, v.stride, QImage::Format_BGR888).copy();
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = KeptPrinter();  // the printer, paper and orientation chosen in Print setup
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     QPainter painter(&printer);
