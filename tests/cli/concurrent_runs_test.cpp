@@ -23,6 +23,7 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 using velloc::test::RunCli;
+using velloc::test::ShellOutput;
 
 namespace {
 
@@ -63,18 +64,6 @@ std::set<std::string> Names(const fs::path& dir) {
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
 }
 
 class ConcurrentRuns : public ::testing::Test {
@@ -143,7 +132,7 @@ TEST_F(ConcurrentRuns, EightProcessesInOneFolderWriteOnlyTheirOwnOutputs) {
     }
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Read(work / ("text" + std::to_string(i) + ".txt")), single.out);
-        const std::string extracted = Shell(
+        const std::string extracted = ShellOutput(
             "pdftotext '" + (work / ("pages" + std::to_string(i) + ".pdf")).string() + "' - 2>/dev/null");
         EXPECT_NE(extracted.find("Searchable pages"), std::string::npos) << extracted;
     }

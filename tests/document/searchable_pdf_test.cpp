@@ -19,18 +19,6 @@ namespace {
 
 const std::string kData = std::string(VELLOC_TEST_DATA_DIR) + "pdf/";
 
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // The non-empty lines of a text, each without blanks at its ends (pdftotext ends pages in a form feed).
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -67,12 +55,12 @@ TEST(SearchablePdf, TextCopiesOutAsRecognisedInEveryScript) {
         ASSERT_EQ(ocr.exitCode, 0) << ocr.err;
         ASSERT_NE(ocr.out.find(r.word), std::string::npos) << ocr.out;
         // The same lines, character for character: no blank between CJK characters, one between words.
-        EXPECT_EQ(Lines(Shell("pdftotext '" + pdf + "' -")), Lines(ocr.out));
+        EXPECT_EQ(Lines(test::ShellOutput("pdftotext '" + pdf + "' -")), Lines(ocr.out));
         // The picture stays as it was: the page is as large as the image and shows it.
         const auto sizes = PdfPageSizes(pdf);
         ASSERT_EQ(sizes.size(), 1u);
         EXPECT_EQ(sizes[0].w, 900);
-        const std::string fonts = Shell("pdffonts '" + pdf + "'");
+        const std::string fonts = test::ShellOutput("pdffonts '" + pdf + "'");
         EXPECT_TRUE(
             std::regex_search(fonts, std::regex(R"(GlyphLessFont\s+CID TrueType\s+Identity-H\s+yes)")))
             << fonts;
@@ -89,9 +77,9 @@ TEST(SearchablePdf, TextOfAPageLaidAskewLiesOnItsWords) {
     // The lines read as recognised, though the engine found them on the levelled page.
     const auto ocr = test::RunCli({"ocr", image});
     ASSERT_EQ(ocr.exitCode, 0) << ocr.err;
-    EXPECT_EQ(Lines(Shell("pdftotext '" + pdf + "' -")), Lines(ocr.out));
+    EXPECT_EQ(Lines(test::ShellOutput("pdftotext '" + pdf + "' -")), Lines(ocr.out));
     // Word boxes as pdftotext finds them.
-    const std::string html = Shell("pdftotext -bbox '" + pdf + "' -");
+    const std::string html = test::ShellOutput("pdftotext -bbox '" + pdf + "' -");
     const std::regex word(
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     struct Box {

@@ -35,6 +35,19 @@ inline std::string ReadAll(const std::string& path) {
     return data;
 }
 
+// Runs a shell command and returns what it prints on stdout (empty when it cannot be started).
+inline std::string ShellOutput(const std::string& cmd) {
+    std::string out;
+    if (std::FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
 // Runs <program folder>/velloc-cli with the arguments (each quoted for the shell).
 inline CliResult RunCli(const std::vector<std::string>& args) {
     std::string cmd = ShellQuote(std::string(VELLOC_PROGRAM_DIR) + "velloc-cli");
