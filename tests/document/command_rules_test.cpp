@@ -26,8 +26,8 @@ TEST(CommandRules, EditCommandsNeedImageIdleAndImageMode) {
     std::vector<int> ids = {kCmdCropTool,       kCmdResize,      kCmdPrint96,
                             kCmdStampTool,      kCmdPolygonTool, kCmdCaptureRegionTool,
                             kCmdExternalEditor, kCmdRegionTool1, kCmdRegionTool4,
-                            kCmdSave,           kCmdSaveAs,      kCmdPrintSetup,
-                            kCmdPrint,          kCmdPrintPreview};
+                            kCmdRegionTool5,    kCmdSave,        kCmdSaveAs,
+                            kCmdPrintSetup,     kCmdPrint,       kCmdPrintPreview};
     for (int id = kCmdFlipLeftRight; id <= kCmdRotateAngle; ++id)
         ids.push_back(id);
     for (int id : ids) {
@@ -50,6 +50,11 @@ TEST(CommandRules, ToolsAreCheckedWhileCurrentAndHandNeedsAnOverflowingImage) {
     EXPECT_TRUE(DocCommandRule(kCmdPolygonTool, s)->checked);
     EXPECT_FALSE(DocCommandRule(kCmdCropTool, s)->checked);
     EXPECT_FALSE(DocCommandRule(kCmdCaptureRegionTool, s)->checked);  // not a toggling tool
+    s.currentTool = kCmdRegionTool5;
+    EXPECT_TRUE(DocCommandRule(kCmdRegionTool5, s)->checked);
+    EXPECT_FALSE(DocCommandRule(kCmdRegionTool1, s)->checked);
+    EXPECT_TRUE(IsRegionTool(kCmdRegionTool5) && IsRectangleTool(kCmdRegionTool5) &&
+                IsToggleTool(kCmdRegionTool5));
 
     s.currentTool = kCmdHandTool;
     EXPECT_FALSE(Enabled(kCmdHandTool, s));

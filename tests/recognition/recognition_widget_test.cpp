@@ -13,6 +13,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "batch_runner.h"
 #include "code_page.h"
@@ -93,10 +94,22 @@ TEST(RecognitionWaitDialog, GrowsItsDotsAndStartsAgainPastFortyCharacters) {
 TEST(LanguageDialog, MapsItsButtonsToLanguageCodes) {
     CLanguageDialog dialog(nullptr, nullptr, 2);
     EXPECT_EQ(dialog.Language(), 2);
-    const int expected[4] = {2, 1, 6, 3};
-    for (int position = 0; position < 4; ++position) {
+    EXPECT_FALSE(dialog.Choice().traditional);
+    struct Row {
+        int code;
+        bool traditional;
+        int batchCommand;
+    };
+    const Row expected[] = {{2, false, kCmdRecognizeChinese},
+                            {1, false, kCmdRecognizeEnglish},
+                            {6, false, kCmdRecognizeJapanese},
+                            {3, false, kCmdRecognizeWestern},
+                            {2, true, kCmdRecognizeTraditionalChinese}};
+    for (int position = 0; position < 5; ++position) {
         dialog.ChoosePosition(position);
-        EXPECT_EQ(dialog.Language(), expected[position]);
+        EXPECT_EQ(dialog.Language(), expected[position].code) << position;
+        EXPECT_EQ(dialog.Choice().traditional, expected[position].traditional) << position;
+        EXPECT_EQ(dialog.Choice().batchCommand, expected[position].batchCommand) << position;
     }
 }
 
@@ -107,22 +120,26 @@ TEST(LanguageDialog, LabelledFromTheResourceSetWithTheInterfacesLanguageChosen) 
         const char* code;
         int index;
         int chosen;
+        bool traditional;     // the Traditional Chinese button is the chosen one
         const char* english;  // label of the English button
     };
     const Row rows[] = {
-        {"en", 1, 1, "English"}, {"ch", 2, 2, "英文"}, {"cht", 3, 2, "英文"},
-        {"pg", 4, 3, "Inglês"},  {"jp", 5, 6, "英語"},
+        {"en", 1, 1, false, "English"}, {"ch", 2, 2, false, "英文"}, {"cht", 3, 2, true, "英文"},
+        {"pg", 4, 3, false, "Inglês"},  {"jp", 5, 6, false, "英語"},
     };
     for (const Row& r : rows) {
         ResourceSet set;
         ASSERT_TRUE(set.Load(QStringLiteral(VELLOC_PROGRAM_DIR "resDll/%1ResDll.rcc").arg(r.code))) << r.code;
         CLanguageDialog dialog(nullptr, &set, r.index);
         EXPECT_EQ(dialog.Language(), r.chosen) << r.code;
-        for (int control = 1048; control < 1052; ++control) {
+        EXPECT_EQ(dialog.Choice().traditional, r.traditional) << r.code;
+        std::set<QString> labels;
+        for (int control = 1048; control < 1053; ++control) {
             auto* button = dialog.findChild<QRadioButton*>(QStringLiteral("c%1").arg(control));
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->text(), set.DialogTexts(184).at(control)) << r.code << " " << control;
             EXPECT_FALSE(button->text().isEmpty());
+            EXPECT_TRUE(labels.insert(button->text()).second) << r.code << " " << control;
         }
         EXPECT_EQ(dialog.findChild<QRadioButton*>("c1049")->text(), QString::fromUtf8(r.english));
         set.Unload();
@@ -280,6 +297,48 @@ TEST(RecognitionController, ARegionIsRecognisedOnAWorkerBehindTheWaitDialog) {
     EXPECT_EQ(host.shown, "REGION TEXT\r\nearlier\r\n");  // the region's text goes in front
     QApplication::processEvents();
     EXPECT_EQ(qobject_cast<CWaitDialog*>(QApplication::activeModalWidget()), nullptr);
+}
+
+// The Chinese commands ask the recognizer for their script: the plain ones follow the interface (here not
+// Traditional), the Traditional Chinese ones ask for Traditional characters, each time anew.
+TEST(RecognitionController, ChineseCommandsAskForTheirScript) {
+    QTemporaryDir dir;
+    TestHost host;
+    QWidget window;
+    window.show();
+    host.window = &window;
+    host.image = test::RenderText({{"12 34", 40, 40}}, 300, 120);
+    const QString page = dir.filePath("page.png");
+    ASSERT_TRUE(host.image.Save(page.toStdString(), kFormatPng));
+    host.selected = {page.toStdU16String()};
+    ConfigFile config;
+    config.SetString(u"DataPath", u"ocr/data", cfg::kOcrIdentify);
+    config.SetString(u"ConfigPath", u"ocr/config/", cfg::kOcrIdentify);
+    RecognitionController controller(host, nullptr, config, FromUtf8(test::ProgramDir()));
+    controller.Attach();
+    struct Row {
+        int command;
+        bool region;
+        int direction;
+        unsigned codePage;
+    };
+    const Row rows[] = {
+        {kCmdRegionTool5, true, 2, kCodePageTraditional},
+        {kCmdRegionTool1, true, 1, kCodePageChinese},
+        {kCmdRecognizeTraditionalChinese, false, 2, kCodePageTraditional},
+        {kCmdRecognizeChinese, false, 1, kCodePageChinese},
+    };
+    for (const Row& r : rows) {
+        if (r.region)
+            host.region(r.command, QRect(0, 0, 300, 120));
+        else
+            ASSERT_TRUE(host.commands.Execute(r.command)) << r.command;
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.Busy(), 60000);
+        QApplication::processEvents();
+        EXPECT_EQ(controller.Language(), kLanguageChinese) << r.command;
+        EXPECT_EQ(controller.TheRecognizer().Direction(), r.direction) << r.command;
+        EXPECT_EQ(controller.TheRecognizer().CodePage(), r.codePage) << r.command;
+    }
 }
 
 TEST(RecognitionController, SaveResultCommandsWriteTheChosenFileByItsExtension) {

@@ -83,15 +83,17 @@ enum CommandId : int {
     kCmdRotate180 = 32883,
     kCmdOpenFolder = 32896,
 
-    // Recognition: the four region tools and the batch commands, one per recognition language.
+    // Recognition: the region tools and the batch commands, one per recognition language.
     kCmdRegionTool1 = 32875,  // Chinese
     kCmdRegionTool2 = 32876,  // English
     kCmdRegionTool3 = 32889,  // Japanese
     kCmdRegionTool4 = 32890,  // Western
+    kCmdRegionTool5 = 32892,  // Traditional Chinese, whatever the interface language
     kCmdRecognizeChinese = 32870,
     kCmdRecognizeEnglish = 32872,
     kCmdRecognizeJapanese = 32887,
     kCmdRecognizeWestern = 32888,
+    kCmdRecognizeTraditionalChinese = 32891,
     kCmdRecognizeWithDialog = 32882,  // asks for the language first
 
     // Application.

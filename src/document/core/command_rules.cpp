@@ -11,7 +11,8 @@ bool IsImageCommand(int id) {
 }
 
 bool IsRegionTool(int id) {
-    return id == kCmdRegionTool1 || id == kCmdRegionTool2 || id == kCmdRegionTool3 || id == kCmdRegionTool4;
+    return id == kCmdRegionTool1 || id == kCmdRegionTool2 || id == kCmdRegionTool3 || id == kCmdRegionTool4 ||
+           id == kCmdRegionTool5;
 }
 
 bool IsRectangleTool(int id) {
@@ -56,6 +57,7 @@ const std::vector<int>& DocCommandIds() {
                               kCmdRotate180,
                               kCmdRegionTool3,
                               kCmdRegionTool4,
+                              kCmdRegionTool5,
                               kCmdOpenFolder,
                               kCmdFileOpen,
                               kCmdSave,
@@ -94,6 +96,7 @@ std::optional<CommandState> DocCommandRule(int id, const DocCommandState& s) {
         case kCmdRegionTool2:
         case kCmdRegionTool3:
         case kCmdRegionTool4:
+        case kCmdRegionTool5:
             return tool(e);
         case kCmdHandTool:
             return tool(s.hasImage && s.imageMode && s.imageExceedsView);

@@ -32,8 +32,8 @@ struct DocCommandState {
 bool IsImageCommand(int id);
 // The mouse tools that toggle when chosen.
 bool IsToggleTool(int id);
-bool IsRectangleTool(int id);  // crop, capture region and the four region-recognition tools
-bool IsRegionTool(int id);     // the four region-recognition tools
+bool IsRectangleTool(int id);  // crop, capture region and the region-recognition tools
+bool IsRegionTool(int id);     // the region-recognition tools, one per language
 
 // The enable/check rule of a document command; nullopt for an id the document does not own.
 std::optional<CommandState> DocCommandRule(int id, const DocCommandState& s);

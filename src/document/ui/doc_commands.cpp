@@ -43,7 +43,7 @@ void CVellocDoc::BuildCommands() {
     add(kCmdRotate180, [this] { RotateWithDialog(180.0f); });
     add(kCmdResize, [this] { ResizeWithDialog(); });
     for (int id : {int(kCmdCropTool), int(kCmdPolygonTool), int(kCmdRegionTool1), int(kCmdRegionTool2),
-                   int(kCmdRegionTool3), int(kCmdRegionTool4)})
+                   int(kCmdRegionTool3), int(kCmdRegionTool4), int(kCmdRegionTool5)})
         add(id, [this, id] { ChooseTool(id); });
     add(kCmdCaptureRegionTool, [this] { SetTool(kCmdCaptureRegionTool); });
     // The hand tool: when its rule disables it while it is current, the tool becomes 0.

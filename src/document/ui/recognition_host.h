@@ -41,7 +41,7 @@ class RecognitionHost {
     virtual QString ResultViewText() const = 0;
     virtual void ShowResultText(const QString& text) = 0;
 
-    // Called for a press with one of the region tools (kCmdRegionTool1..4), with the tool and the
+    // Called for a press with one of the region tools (kCmdRegionTool1..5), with the tool and the
     // tracker's rectangle in image coordinates. One handler; a new one replaces the old.
     using RegionHandler = std::function<void(int tool, const QRect& imageRect)>;
     virtual void SetRegionHandler(RegionHandler handler) = 0;

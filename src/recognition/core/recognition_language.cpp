@@ -16,6 +16,7 @@ const RecognitionLanguage* LanguageAtDialogPosition(int position) {
 
 const RecognitionLanguage& LanguageForInterface(int interfaceLanguage) {
     int code = kLanguageEnglish;
+    const bool traditional = interfaceLanguage == 3;
     switch (interfaceLanguage) {
         case 2:  // simplified and traditional Chinese
         case 3:
@@ -29,7 +30,7 @@ const RecognitionLanguage& LanguageForInterface(int interfaceLanguage) {
             break;
     }
     for (const auto& language : kRecognitionLanguages)
-        if (language.code == code) return language;
+        if (language.code == code && language.traditional == traditional) return language;
     return kRecognitionLanguages[1];
 }
 

@@ -19,8 +19,9 @@ CLanguageDialog::CLanguageDialog(QWidget* parent, const ResourceSet* resources, 
     if (interfaceLanguage < 0) interfaceLanguage = app ? app->LanguageIndex() : 0;
     auto* layout = new QVBoxLayout(this);
     // Fallback labels for a run without a resource set; the set's texts replace them.
-    const char* names[4] = {"Chinese", "English", "Japanese", "Western European"};
-    for (int i = 0; i < 4; ++i) {
+    const char* names[kButtons] = {"Chinese", "English", "Japanese", "Western European",
+                                   "Traditional Chinese"};
+    for (int i = 0; i < kButtons; ++i) {
         buttons_[i] = new QRadioButton(QString::fromLatin1(names[i]), this);
         buttons_[i]->setObjectName(QStringLiteral("c%1").arg(1048 + i));
         layout->addWidget(buttons_[i]);
@@ -35,14 +36,18 @@ CLanguageDialog::CLanguageDialog(QWidget* parent, const ResourceSet* resources, 
     if (resources) resources->ApplyDialogTexts(184, this);
 }
 
+const RecognitionLanguage& CLanguageDialog::Choice() const {
+    for (int i = 0; i < kButtons; ++i)
+        if (buttons_[i]->isChecked()) return *LanguageAtDialogPosition(i);
+    return *LanguageAtDialogPosition(0);
+}
+
 int CLanguageDialog::Language() const {
-    for (int i = 0; i < 4; ++i)
-        if (buttons_[i]->isChecked()) return LanguageAtDialogPosition(i)->code;
-    return LanguageAtDialogPosition(0)->code;
+    return Choice().code;
 }
 
 void CLanguageDialog::ChoosePosition(int position) {
-    if (position >= 0 && position < 4) buttons_[position]->setChecked(true);
+    if (position >= 0 && position < kButtons) buttons_[position]->setChecked(true);
 }
 
 }  // namespace velloc

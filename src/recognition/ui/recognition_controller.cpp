@@ -54,14 +54,16 @@ void RecognitionController::Attach() {
     };
     for (const RecognitionLanguage& language : kRecognitionLanguages) {
         const int code = language.code;
+        const bool traditional = language.traditional;
         host_.Commands().Add(
-            language.batchCommand, [this, code] { StartBatch(code); }, enabled);
+            language.batchCommand, [this, code, traditional] { StartBatch(code, traditional); }, enabled);
     }
     host_.Commands().Add(
         kCmdRecognizeWithDialog,
         [this] {
             CLanguageDialog dialog(host_.DialogParent());
-            if (dialog.exec() == QDialog::Accepted) StartBatch(dialog.Language());
+            if (dialog.exec() == QDialog::Accepted)
+                StartBatch(dialog.Choice().code, dialog.Choice().traditional);
         },
         enabled);
     // The save-result commands: the first selected thumbnail has a recognised text.
@@ -83,11 +85,13 @@ QString RecognitionController::FailureText() const {
     return text.isEmpty() ? QStringLiteral("Recognition failed.") : text.left(2048);
 }
 
-void RecognitionController::StartBatch(int language) {
+void RecognitionController::StartBatch(int language, bool traditional) {
     if (Busy()) return;
     language_ = language;
+    traditional_ = traditional;
     BatchRequest request;
     request.language = language;
+    request.traditional = traditional;
     request.failureText = FailureText().toStdU16String();
     request.paths = host_.SelectedPaths();
     // Nothing selected (a command from outside the menus): no batch, no wait dialog, no 2026.
@@ -110,6 +114,8 @@ void RecognitionController::RecognizeRegion(int tool, const QRect& imageRect) {
     const RecognitionLanguage* language = LanguageOfCommand(tool);
     if (!language || Busy() || !host_.Image()) return;
     language_ = language->code;
+    traditional_ = language->traditional;
+    recognizer_.SetTraditionalRequested(traditional_);
     recognizer_.SetLanguage(language_);
     recognizer_.SetImagePath(host_.ImagePath().toStdU16String());
     // The worker takes a copy of the image and has the recognizer to itself until it is done.
@@ -161,6 +167,7 @@ void ShowWriteFailure(const QString& name) {
 bool RecognitionController::RecognizePageAgain(const std::u16string& path) {
     RasterImage image;
     if (!image.Load(ToUtf8(path), FormatByDocumentRule(path))) return false;
+    recognizer_.SetTraditionalRequested(traditional_);
     recognizer_.SetLanguage(language_);
     recognizer_.SetImagePath(path);
     return recognizer_.Start(language_) && recognizer_.RecognizePage(image);

@@ -16,7 +16,7 @@ class ConfigFile;
 class RecognitionHost;
 
 // Recognition in the document: the batch commands (kCmdRecognize*, kCmdRecognizeWithDialog with the
-// language dialog) over the selected thumbnails, and the four region tools (kCmdRegionTool1..4), whose
+// language dialog) over the selected thumbnails, and the region tools (kCmdRegionTool1..5), whose
 // rectangle is recognised on a press and brought into the result view. Sees the document only through its
 // RecognitionHost. Owns the document's recognizer. UI thread only, apart from the batch and region workers:
 // a worker has the recognizer to itself while its wait dialog is up (the commands and the other kind of
@@ -37,7 +37,9 @@ class RecognitionController : public QObject {
     Recognizer& TheRecognizer() { return recognizer_; }
     int Language() const { return language_; }
 
-    void StartBatch(int language);
+    // traditional: Chinese in Traditional characters whatever the interface language. The language is
+    // kept for the page a save recognises again.
+    void StartBatch(int language, bool traditional = false);
     // Recognises a rectangle of the current image with the language of a region tool, on a worker behind
     // the wait dialog; the text goes to the front of the result view when it is done.
     void RecognizeRegion(int tool, const QRect& imageRect);
@@ -71,6 +73,7 @@ class RecognitionController : public QObject {
     QFutureWatcher<RegionOutcome> region_;
     QPointer<CWaitDialog> regionDialog_;
     int language_ = 2;
+    bool traditional_ = false;
 };
 
 // Attaches a controller to every document the program makes that has a recognition host (called by
