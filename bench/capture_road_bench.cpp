@@ -17,6 +17,8 @@
 #include "code_page.h"
 #include "file_utils.h"
 #include "raster_image.h"
+#include "straighten.h"
+#include "trim.h"
 #include "virtual_scene.h"
 
 namespace {
@@ -108,6 +110,29 @@ int main(int argc, char** argv) {
     const double plainCpu = ProcessCpuMs([&] { image.Save(g_folder + "/plain.jpg", velloc::kFormatJpeg); });
     std::printf("processor time, all threads: capture road %.1f ms, plain JPEG encode %.1f ms: ratio %.2f\n",
                 roadCpu, plainCpu, roadCpu / plainCpu);
+    // Where the road's processor time goes, step by step on one thread after another (the road itself
+    // writes the frame file beside the rest).
+    velloc::RasterImage photo, straightened, trimmed;
+    const double frameFile =
+        ProcessCpuMs([] { velloc::WriteFrameFile(g_folder + "/scanTemp.bmp", g_frame.View(), false); });
+    const double fromFrame = ProcessCpuMs([&] { velloc::FrameToImage(g_frame.View(), photo); });
+    const double straighten = ProcessCpuMs([&] {
+        straightened = photo;
+        velloc::Straighten(straightened);
+    });
+    const double copy = ProcessCpuMs([&] { straightened = photo; });
+    velloc::Straighten(straightened);
+    const double trim = ProcessCpuMs([&] {
+        trimmed = straightened;
+        velloc::Trim(trimmed);
+    });
+    const double copyTurned = ProcessCpuMs([&] { trimmed = straightened; });
+    velloc::Trim(trimmed);
+    const double save = ProcessCpuMs([&] { trimmed.Save(g_folder + "/road.jpg", velloc::kFormatJpeg); });
+    std::printf(
+        "steps (processor time): frame file %.1f ms, photograph from the frame %.1f ms, straighten %.1f "
+        "ms, trim %.1f ms, JPEG save of the trimmed page (%ux%u) %.1f ms\n",
+        frameFile, fromFrame, straighten - copy, trim - copyTurned, trimmed.Width(), trimmed.Height(), save);
     std::remove((g_folder + "/scanTemp.bmp").c_str());
     std::remove((g_folder + "/road.jpg").c_str());
     std::remove((g_folder + "/plain.jpg").c_str());

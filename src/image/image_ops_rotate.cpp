@@ -9,14 +9,15 @@
 #include "image_ops_util.h"
 #include "row_bands.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace velloc {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int64_t kPrefetchAhead = 48;
 
 // Where each destination pixel centre comes from in the source, in 32.32 fixed point per row: the
 // source position of destination pixel (0, y) and the step per pixel to the right.
@@ -51,6 +52,24 @@ void SpanWithin(int64_t f0, int64_t step, int64_t limit, int64_t n, int64_t& lo,
     }
     lo = std::clamp<int64_t>(lo, 0, n);
     hi = std::clamp<int64_t>(hi, lo, n);
+}
+
+constexpr int64_t kOne = int64_t{1} << 32;  // one pixel in 32.32 fixed point
+
+// n pixels of the background colour from d on.
+template <int C>
+void FillPixels(uint8_t* d, const uint8_t* background, int64_t n) {
+    if (n <= 0) return;
+    if (C == 1) {
+        std::memset(d, background[0], static_cast<size_t>(n));
+        return;
+    }
+    std::memcpy(d, background, C);
+    for (int64_t done = 1; done < n;) {  // doubling copies of what is already there
+        const int64_t more = std::min(done, n - done);
+        std::memcpy(d + done * C, d, static_cast<size_t>(more) * C);
+        done += more;
+    }
 }
 
 // One destination pixel whose four source neighbours may lie partly or wholly outside the source: those
@@ -124,11 +143,18 @@ inline void InsidePixels<3>(const ops::Plane& src, int64_t fx, int64_t fy, int64
         const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(left, right), zero);
         return _mm_cvtepi32_ps(_mm_madd_epi16(pairs, weights));
     };
+    const int64_t aheadX = stepX * kPrefetchAhead, aheadY = stepY * kPrefetchAhead;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(bits);
     for (int64_t x = 0; x < n; ++x, fx += stepX, fy += stepY, d += 3) {
         const size_t ix = static_cast<size_t>(fx >> 32), iy = static_cast<size_t>(fy >> 32);
         const int32_t wx = static_cast<int32_t>(fx >> 24) & 0xFF;
         const int32_t wy = static_cast<int32_t>(fy >> 24) & 0xFF;
         const uint8_t* p = bits + iy * stride + ix * 3;
+        {
+            const uintptr_t ax = static_cast<uintptr_t>((fx + aheadX) >> 32);
+            const uintptr_t ay = static_cast<uintptr_t>(((fy + aheadY) >> 32) + 1);
+            __builtin_prefetch(reinterpret_cast<const void*>(base + ay * stride + ax * 3));
+        }
         const __m128i weights = _mm_set1_epi32((wx << 16) | (256 - wx));
         const __m128 top = pair(p, weights), bottom = pair(p + stride, weights);
         const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(top, _mm_set1_ps(static_cast<float>(256 - wy))),
@@ -145,6 +171,126 @@ inline void InsidePixels<3>(const ops::Plane& src, int64_t fx, int64_t fy, int64
     }
 }
 #endif
+
+#if defined(__x86_64__)
+#define VELLOC_AVX2 __attribute__((target("avx2")))
+
+// Four 64-bit positions f, f + step, f + 2 step, f + 3 step from the first.
+VELLOC_AVX2 inline __m256i FourPositions(int64_t f, int64_t step) {
+    return _mm256_setr_epi64x(f, f + step, f + 2 * step, f + 3 * step);
+}
+
+// The whole parts and 8-bit weights (bits 24..31 of the fraction) of eight 32.32 positions, four in a
+// and four in b, as eight 32-bit lanes each.
+VELLOC_AVX2 inline void WholeAndWeight(__m256i a, __m256i b, __m256i& whole, __m256i& weight) {
+    const __m256i split = _mm256_setr_epi32(1, 3, 5, 7, 0, 2, 4, 6);  // whole parts low, fractions high
+    const __m256i sa = _mm256_permutevar8x32_epi32(a, split), sb = _mm256_permutevar8x32_epi32(b, split);
+    whole = _mm256_permute2x128_si256(sa, sb, 0x20);
+    weight = _mm256_srli_epi32(_mm256_permute2x128_si256(sa, sb, 0x31), 24);
+}
+
+// Along x for two pixels of each 128-bit half (the low or high 8 bytes of every half of the gathered
+// pixels and of their right neighbours), as 16-bit sums p * (256 - wx) + p' * wx moved down by 32768.
+VELLOC_AVX2 inline __m256i AlongX(__m256i left, __m256i right, __m256i wx2, bool high) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w = high ? _mm256_unpackhi_epi32(wx2, wx2) : _mm256_unpacklo_epi32(wx2, wx2);
+    const __m256i v = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    const __m256i l = high ? _mm256_unpackhi_epi8(left, zero) : _mm256_unpacklo_epi8(left, zero);
+    const __m256i r = high ? _mm256_unpackhi_epi8(right, zero) : _mm256_unpacklo_epi8(right, zero);
+    return _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(l, v), _mm256_mullo_epi16(r, w)),
+                            _mm256_set1_epi16(static_cast<short>(0x8000)));
+}
+
+// Along y for the four channels of one pixel of each half: (top * (256 - wy) + bottom * wy + 32768) >> 16.
+VELLOC_AVX2 inline __m256i AlongY(__m256i topBottom, __m256i wy2) {
+    const __m256i back = _mm256_set1_epi32(32768 * 256 + 32768);
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(topBottom, wy2), back), 16);
+}
+
+// The first 8 x floor(n / 8) pixels of InsidePixels<3>, eight at a time with AVX2; returns how many it
+// did. Same integers as the loops above: along x in 16 bits (p * (256 - wx) + p' * wx stays below
+// 65536, and wrapping products are exact there), along y in 32 bits with pmaddwd on the two sums moved
+// down by 32768 into signed range, the 32768 x 256 added back with the rounding. Every pixel's two rows
+// are gathered as 4 bytes at p (its own 3 and one of its right neighbour) and 4 at p + 2 shifted down a
+// byte (the right neighbour's 3), so no load leaves the two pixels. Byte offsets are 32-bit: planes of
+// 2 GB or more are left to the loop above.
+VELLOC_AVX2 int64_t InsidePixels24Avx2(const ops::Plane& src, int64_t fx, int64_t fy, int64_t stepX,
+                                       int64_t stepY, uint8_t* __restrict d, int64_t n) {
+    const size_t stride = src.stride;
+    if (n < 8 || static_cast<uint64_t>(src.height) * stride + 8 >= (uint64_t{1} << 31)) return 0;
+    const int* top = reinterpret_cast<const int*>(src.bits);
+    const int* topRight = reinterpret_cast<const int*>(src.bits + 2);
+    const int* bottom = reinterpret_cast<const int*>(src.bits + stride);
+    const int* bottomRight = reinterpret_cast<const int*>(src.bits + stride + 2);
+    const __m256i strideV = _mm256_set1_epi32(static_cast<int>(stride));
+    const __m256i i256 = _mm256_set1_epi32(256);
+    // Four BGRX pixels of each half to their 12 bytes, then the two halves' 12 bytes side by side.
+    const __m256i pack3 = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
+                                           5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    __m256i x0 = FourPositions(fx, stepX), x1 = FourPositions(fx + 4 * stepX, stepX);
+    __m256i y0 = FourPositions(fy, stepY), y1 = FourPositions(fy + 4 * stepY, stepY);
+    const __m256i stepX8 = _mm256_set1_epi64x(8 * stepX), stepY8 = _mm256_set1_epi64x(8 * stepY);
+    // The lower source row a little ahead is asked for early: along a slanted row the processor's own
+    // prefetching does not see the pattern.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(src.bits);
+    int64_t aheadX = fx + stepX * kPrefetchAhead, aheadY = fy + stepY * kPrefetchAhead;
+    const int64_t groups = n / 8;
+    for (int64_t g = 0; g < groups; ++g, d += 24, aheadX += 8 * stepX, aheadY += 8 * stepY) {
+        __builtin_prefetch(reinterpret_cast<const void*>(base +
+                                                         (static_cast<uintptr_t>(aheadY >> 32) + 1) * stride +
+                                                         static_cast<uintptr_t>(aheadX >> 32) * 3));
+        __m256i ix, wx, iy, wy;
+        WholeAndWeight(x0, x1, ix, wx);
+        WholeAndWeight(y0, y1, iy, wy);
+        x0 = _mm256_add_epi64(x0, stepX8);
+        x1 = _mm256_add_epi64(x1, stepX8);
+        y0 = _mm256_add_epi64(y0, stepY8);
+        y1 = _mm256_add_epi64(y1, stepY8);
+        const __m256i offset =
+            _mm256_add_epi32(_mm256_mullo_epi32(iy, strideV), _mm256_add_epi32(ix, _mm256_add_epi32(ix, ix)));
+        const __m256i p = _mm256_i32gather_epi32(top, offset, 1);
+        const __m256i pr = _mm256_srli_epi32(_mm256_i32gather_epi32(topRight, offset, 1), 8);
+        const __m256i q = _mm256_i32gather_epi32(bottom, offset, 1);
+        const __m256i qr = _mm256_srli_epi32(_mm256_i32gather_epi32(bottomRight, offset, 1), 8);
+        // Per pixel: (wx, wx) and (256 - wy, wy) as 16-bit pairs.
+        const __m256i wx2 = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+        const __m256i wy2 = _mm256_or_si256(_mm256_sub_epi32(i256, wy), _mm256_slli_epi32(wy, 16));
+        // Pixels 0 and 1 (4 and 5 in the high half), then 2 and 3 (6 and 7).
+        const __m256i t01 = AlongX(p, pr, wx2, false), b01 = AlongX(q, qr, wx2, false);
+        const __m256i t23 = AlongX(p, pr, wx2, true), b23 = AlongX(q, qr, wx2, true);
+        const __m256i c0 = AlongY(_mm256_unpacklo_epi16(t01, b01), _mm256_shuffle_epi32(wy2, 0x00));
+        const __m256i c1 = AlongY(_mm256_unpackhi_epi16(t01, b01), _mm256_shuffle_epi32(wy2, 0x55));
+        const __m256i c2 = AlongY(_mm256_unpacklo_epi16(t23, b23), _mm256_shuffle_epi32(wy2, 0xAA));
+        const __m256i c3 = AlongY(_mm256_unpackhi_epi16(t23, b23), _mm256_shuffle_epi32(wy2, 0xFF));
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(c0, c1), _mm256_packus_epi32(c2, c3));
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, pack3), join);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(packed, 1));
+    }
+    return groups * 8;
+}
+#undef VELLOC_AVX2
+#endif
+
+// InsidePixels for C bytes per pixel with the fastest loop the processor has.
+template <int C>
+inline void InsideSpan(const ops::Plane& src, int64_t fx, int64_t fy, int64_t stepX, int64_t stepY,
+                       uint8_t* d, int64_t n) {
+#if defined(__x86_64__)
+    if constexpr (C == 3) {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) {
+            const int64_t done = InsidePixels24Avx2(src, fx, fy, stepX, stepY, d, n);
+            fx += done * stepX;
+            fy += done * stepY;
+            d += done * C;
+            n -= done;
+        }
+    }
+#endif
+    InsidePixels<C>(src, fx, fy, stepX, stepY, d, n);
+}
 
 // Bilinear turn of a plane with C bytes per pixel; pixels outside the source take `background`.
 // Reports progress through `img` and stops (false) when its escape flag is set. Each row is split into
@@ -165,17 +311,25 @@ bool TurnPlaneBilinear(const ops::Plane& src, const ops::Plane& dst, const Inver
             }
             int64_t fx, fy;
             map.RowStart(y, fx, fy);
-            int64_t loX, hiX, loY, hiY;
+            // [near, far): some neighbour inside the source (whole part -1 ... size - 1); within it
+            // [lo, hi): all four inside (whole part 0 ... size - 2). Outside [near, far) only background.
+            int64_t nearX, farX, nearY, farY, loX, hiX, loY, hiY;
+            SpanWithin(fx + kOne, stepX, limitX + 2 * kOne, dst.width, nearX, farX);
+            SpanWithin(fy + kOne, stepY, limitY + 2 * kOne, dst.width, nearY, farY);
             SpanWithin(fx, stepX, limitX, dst.width, loX, hiX);
             SpanWithin(fy, stepY, limitY, dst.width, loY, hiY);
-            const int64_t lo = std::max(loX, loY);
-            const int64_t hi = std::max(lo, std::min(hiX, hiY));
+            const int64_t near = std::max(nearX, nearY), far = std::max(near, std::min(farX, farY));
+            int64_t lo = std::clamp(std::max(loX, loY), near, far);
+            const int64_t hi = std::clamp(std::min(hiX, hiY), lo, far);
+            if (hi == lo) lo = far;  // no inside span: the edge loop takes the whole of [near, far)
             uint8_t* d = dst.bits + static_cast<size_t>(y) * dst.stride;
-            for (int64_t x = 0; x < lo; ++x)
+            FillPixels<C>(d, background, near);
+            for (int64_t x = near; x < lo; ++x)
                 EdgePixel<C>(src, fx + x * stepX, fy + x * stepY, background, d + x * C);
-            InsidePixels<C>(src, fx + lo * stepX, fy + lo * stepY, stepX, stepY, d + lo * C, hi - lo);
-            for (int64_t x = hi; x < dst.width; ++x)
+            InsideSpan<C>(src, fx + lo * stepX, fy + lo * stepY, stepX, stepY, d + lo * C, hi - lo);
+            for (int64_t x = hi; x < far; ++x)
                 EdgePixel<C>(src, fx + x * stepX, fy + x * stepY, background, d + x * C);
+            FillPixels<C>(d + far * C, background, dst.width - far);
         }
         return true;
     });

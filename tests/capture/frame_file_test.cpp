@@ -81,6 +81,21 @@ TEST_F(FrameFileTest, VgaFrameMakesTheKnownFileAndLoadsBack) {
     EXPECT_EQ(0, std::memcmp(fromMemory.Bits(), fromFile.Bits(), fromFile.Stride() * 7));
 }
 
+TEST_F(FrameFileTest, TemporaryFrameFileRewrittenOverALargerOneHoldsExactlyTheNewFrame) {
+    // The temporary frame file is written over its old bytes: nothing of a larger earlier frame may stay
+    // behind, and the bytes are those of the replacing write. Rows with and without padding.
+    for (const int width : {301, 64}) {
+        const std::string reference = Path("reference.bmp"), scratch = Path("scratch.bmp");
+        ASSERT_TRUE(WriteFrameFile(scratch, Pattern(width + 40, 50).View(), false));
+        const VideoFrame frame = Pattern(width, 9);
+        ASSERT_TRUE(WriteFrameFile(scratch, frame.View(), false));
+        ASSERT_TRUE(WriteFrameFile(reference, frame));
+        EXPECT_EQ(FileBytes(scratch), FileBytes(reference)) << width;
+    }
+    EXPECT_FALSE(WriteFrameFile(Path("no-such-folder/frame.bmp"), Pattern(2, 2).View(), false));
+    EXPECT_FALSE(WriteFrameFile(Path(""), Pattern(2, 2).View(), false)) << "a folder is no frame file";
+}
+
 TEST_F(FrameFileTest, NoFrameWritesNothingAndKeepsTheOldFile) {
     const std::string path = Path("kept.bmp");
     ASSERT_TRUE(WriteFileAtomically(path, "old"));

@@ -220,33 +220,42 @@ TEST(RotateByAngle, SmallAngleMovesAPointToItsAnalyticPlace) {
 TEST(RotateByAngle, EveryPixelIsTheBilinearMixOfItsFourSourceNeighbours) {
     // Noise, so that a pixel taken from the wrong neighbours or filled where it should be mixed (or mixed
     // where it should be filled) is far off. The reference works in double precision; the turn quantises
-    // positions and weights to 1/256 of a pixel, worth at most 2 levels here.
+    // positions and weights to 1/256 of a pixel, worth at most 2 levels here. Grey and colour pictures are
+    // interpolated by value; 1- and 4-bit pictures are turned in colour and mapped back to their palette,
+    // so there each pixel must be the palette entry nearest to the mix (within those 2 levels). Widths of
+    // 8 pixels and more also take the processor's wide paths along the rows.
     struct Row {
         uint32_t w, h, bpp;
         float degrees;
         bool keepSize;
     };
     const Row rows[] = {
-        {37, 23, 24, 7.0f, false}, {37, 23, 8, -7.0f, false},  {64, 40, 24, 1.3f, true},
-        {64, 40, 8, 33.0f, false}, {5, 90, 24, -61.0f, false}, {90, 5, 8, 100.0f, false},
-        {2, 2, 24, 45.0f, false},  {1, 7, 8, 20.0f, true},     {101, 77, 24, -170.0f, false},
+        {37, 23, 24, 7.0f, false},   {37, 23, 8, -7.0f, false},   {64, 40, 24, 1.3f, true},
+        {64, 40, 8, 33.0f, false},   {5, 90, 24, -61.0f, false},  {90, 5, 8, 100.0f, false},
+        {2, 2, 24, 45.0f, false},    {1, 7, 8, 20.0f, true},      {101, 77, 24, -170.0f, false},
+        {64, 40, 24, 0.0f, false},   {64, 40, 24, 0.05f, true},   {64, 40, 8, -0.05f, true},
+        {101, 77, 24, 89.7f, false}, {101, 77, 8, -90.6f, false}, {77, 101, 24, -0.4f, false},
+        {331, 45, 24, -2.3f, false}, {53, 31, 4, 11.0f, false},   {53, 31, 4, -89.4f, false},
+        {53, 31, 1, -3.0f, false},   {53, 31, 1, 0.0f, false},
     };
     for (const Row& r : rows) {
         RasterImage img(r.w, r.h, r.bpp, kFormatBmp);
         uint32_t seed = r.w * 31 + r.h;
         auto next = [&seed] { return static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
-        if (r.bpp == 8) img.SetGrayPalette();
+        if (r.bpp != 24) img.SetGrayPalette();
         for (uint32_t y = 0; y < r.h; ++y)
             for (uint32_t x = 0; x < r.w; ++x)
                 if (r.bpp == 24)
                     img.SetPixelColor(x, y, Rgb{next(), next(), next()});
                 else
-                    img.SetPixelIndex(x, y, next());
+                    img.SetPixelIndex(x, y, static_cast<uint8_t>(next() % img.NumColors()));
         img.SetBackgroundColor(Rgb{10, 200, 30});
-        img.SetBackgroundIndex(77);  // used by the grey image only
+        const int backgroundIndex = r.bpp == 8 ? 77 : 1;  // palette pictures fill with their entry
+        img.SetBackgroundIndex(backgroundIndex);
         const RasterImage src(img);
         ASSERT_TRUE(img.RotateByAngle(r.degrees, true, r.keepSize));
-        const Rgb background = r.bpp == 24 ? Rgb{10, 200, 30} : Rgb{77, 77, 77};
+        ASSERT_EQ(img.Bpp(), r.bpp);
+        const Rgb background = r.bpp == 24 ? Rgb{10, 200, 30} : src.PaletteColor(backgroundIndex);
 
         const double a = r.degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
         const double nw = img.Width(), nh = img.Height();
@@ -269,10 +278,18 @@ TEST(RotateByAngle, EveryPixelIsTheBilinearMixOfItsFourSourceNeighbours) {
                     mix[1] += weight * v.g;
                     mix[2] += weight * v.b;
                 }
-                const Rgb got = img.PixelColor(x, y);
-                worst = std::max({worst, static_cast<int>(std::lround(std::fabs(mix[0] - got.r))),
-                                  static_cast<int>(std::lround(std::fabs(mix[1] - got.g))),
-                                  static_cast<int>(std::lround(std::fabs(mix[2] - got.b)))});
+                auto off = [&mix](Rgb v) {
+                    return std::max(
+                        {std::fabs(mix[0] - v.r), std::fabs(mix[1] - v.g), std::fabs(mix[2] - v.b)});
+                };
+                double nearest = off(img.PixelColor(x, y));  // grey and colour: the value itself
+                if (r.bpp < 8) {  // how much farther than the nearest entry the chosen one is
+                    double best = 1e9;
+                    for (uint32_t i = 0; i < img.NumColors(); ++i)
+                        best = std::min(best, off(img.PaletteColor(static_cast<uint8_t>(i))));
+                    nearest -= best;
+                }
+                worst = std::max(worst, static_cast<int>(std::lround(nearest)));
             }
         }
         EXPECT_LE(worst, 2) << r.w << "x" << r.h << "x" << r.bpp << " turned " << r.degrees;

@@ -1,6 +1,15 @@
 #include "frame_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include "atomic_file.h"
 
@@ -53,9 +62,65 @@ bool FrameFileHeader(int width, int height, uint8_t (&header)[54]) {
     return true;
 }
 
+namespace {
+
+// Writes all of the pieces at the file's start, as few calls as the system allows.
+bool WritePieces(int fd, std::vector<iovec>& pieces) {
+    off_t at = 0;
+    for (size_t first = 0; first < pieces.size();) {
+        const int count = static_cast<int>(std::min<size_t>(pieces.size() - first, IOV_MAX));
+        const ssize_t n = pwritev(fd, &pieces[first], count, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        at += n;
+        // Skip what went out; a piece written in part continues where it stopped.
+        for (size_t left = static_cast<size_t>(n); left > 0 && first < pieces.size();) {
+            iovec& p = pieces[first];
+            const size_t used = std::min(left, p.iov_len);
+            p.iov_base = static_cast<uint8_t*>(p.iov_base) + used;
+            p.iov_len -= used;
+            left -= used;
+            if (p.iov_len == 0) ++first;
+        }
+    }
+    return true;
+}
+
+// The temporary frame file, rewritten over its old bytes: no new file each time, so the system neither
+// frees nor clears the old file's tens of megabytes for the new one. Ends at the new frame's size.
+bool RewriteInPlace(const std::string& path, const FrameView& frame, const uint8_t (&header)[54]) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat st {};
+    // Like a replaced file: only a regular file that may be written.
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0;
+    if (ok) {
+        const size_t rowBytes = static_cast<size_t>(frame.width) * 3;
+        const size_t padding = FrameFileStride(frame.width) - rowBytes;
+        static const uint8_t zeros[4] = {};
+        std::vector<iovec> pieces;
+        pieces.reserve(1 + static_cast<size_t>(frame.height) * (padding ? 2 : 1));
+        pieces.push_back({const_cast<uint8_t*>(header), sizeof header});
+        for (int y = frame.height - 1; y >= 0; --y) {
+            pieces.push_back({const_cast<uint8_t*>(frame.Row(y)), rowBytes});
+            if (padding) pieces.push_back({const_cast<uint8_t*>(zeros), padding});
+        }
+        const off_t size = static_cast<off_t>(54 + static_cast<uint64_t>(FrameFileStride(frame.width)) *
+                                                       static_cast<uint32_t>(frame.height));
+        ok = WritePieces(fd, pieces) && ftruncate(fd, size) == 0;
+    }
+    return close(fd) == 0 && ok;
+}
+
+}  // namespace
+
 bool WriteFrameFile(const std::string& path, const FrameView& frame, bool durable) {
     uint8_t header[54];
     if (!frame.IsValid() || !FrameFileHeader(frame.width, frame.height, header)) return false;
+    if (!durable) return RewriteInPlace(path, frame, header);
     AtomicFile out(path);
     if (!out.ok()) return false;
     std::FILE* f = out.file();

@@ -51,9 +51,10 @@ bool FrameFileHeader(int width, int height, uint8_t (&header)[54]);
 
 // Writes the frame as a 24-bit bitmap file to path (UTF-8): the header above, then the rows from the
 // bottom up, each padded to 4 bytes with zeros, the pixels unchanged. A 640 x 480 frame gives a file of
-// 921654 bytes. The file replaces what was there only once it is complete; `durable` false leaves it to
-// the system when it reaches the disk (the temporary frame file, rewritten at every photograph). False for
-// an invalid frame (nothing is written) or when the file cannot be written.
+// 921654 bytes. The file replaces what was there only once it is complete. `durable` false is for the
+// temporary frame file, rewritten at every photograph and read by nobody meanwhile: it is written over
+// its old bytes (and cut to the new size) rather than replaced, and left to the system to take to the
+// disk. False for an invalid frame (nothing is written) or when the file cannot be written.
 bool WriteFrameFile(const std::string& path, const FrameView& frame, bool durable = true);
 inline bool WriteFrameFile(const std::string& path, const VideoFrame& frame) {
     return WriteFrameFile(path, frame.View());
