@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         velloc::Straighten(straightened);
     });
     const double copy = ProcessCpuMs([&] { straightened = photo; });
-    velloc::Straighten(straightened);
+    const double turn = velloc::Straighten(straightened).turn;
     const double trim = ProcessCpuMs([&] {
         trimmed = straightened;
         velloc::Trim(trimmed);
@@ -130,9 +130,10 @@ int main(int argc, char** argv) {
     velloc::Trim(trimmed);
     const double save = ProcessCpuMs([&] { trimmed.Save(g_folder + "/road.jpg", velloc::kFormatJpeg); });
     std::printf(
-        "steps (processor time): frame file %.1f ms, photograph from the frame %.1f ms, straighten %.1f "
-        "ms, trim %.1f ms, JPEG save of the trimmed page (%ux%u) %.1f ms\n",
-        frameFile, fromFrame, straighten - copy, trim - copyTurned, trimmed.Width(), trimmed.Height(), save);
+        "steps (processor time): frame file %.1f ms, photograph from the frame %.1f ms, straighten (by "
+        "%.2f degrees to %ux%u) %.1f ms, trim %.1f ms, JPEG save of the trimmed page (%ux%u) %.1f ms\n",
+        frameFile, fromFrame, turn, straightened.Width(), straightened.Height(), straighten - copy,
+        trim - copyTurned, trimmed.Width(), trimmed.Height(), save);
     std::remove((g_folder + "/scanTemp.bmp").c_str());
     std::remove((g_folder + "/road.jpg").c_str());
     std::remove((g_folder + "/plain.jpg").c_str());

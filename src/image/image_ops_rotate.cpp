@@ -17,7 +17,7 @@ namespace velloc {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int64_t kPrefetchAhead = 48;
+constexpr int64_t kPrefetchAhead = 160;
 
 // Where each destination pixel centre comes from in the source, in 32.32 fixed point per row: the
 // source position of destination pixel (0, y) and the step per pixel to the right.
@@ -189,14 +189,27 @@ VELLOC_AVX2 inline void WholeAndWeight(__m256i a, __m256i b, __m256i& whole, __m
     weight = _mm256_srli_epi32(_mm256_permute2x128_si256(sa, sb, 0x31), 24);
 }
 
-// Along x for two pixels of each 128-bit half (the low or high 8 bytes of every half of the gathered
-// pixels and of their right neighbours), as 16-bit sums p * (256 - wx) + p' * wx moved down by 32768.
-VELLOC_AVX2 inline __m256i AlongX(__m256i left, __m256i right, __m256i wx2, bool high) {
+// Two pixels' 8 source bytes of one row as the two halves of a 128-bit value.
+VELLOC_AVX2 inline __m128i TwoPixels(const uint8_t* a, const uint8_t* b) {
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(lo), reinterpret_cast<const double*>(b)));
+}
+
+// Pixels a, b in the low 128 bits and c, e in the high: the 8 bytes at each (s + offset) for the upper
+// source row, at (s + offset + stride - 2) for the lower.
+VELLOC_AVX2 inline __m256i FourPixels(const uint8_t* s, int a, int b, int c, int e) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(TwoPixels(s + a, s + b)), TwoPixels(s + c, s + e),
+                                   1);
+}
+
+// Along x for the two pixels of each 128-bit half, from their loaded bytes and the shuffle that puts
+// each pixel's own 3 bytes, then each right neighbour's 3, into 4-byte slots: 16-bit sums
+// p * (256 - wx) + p' * wx with w the (wx, wx) pairs of those pixels, moved down by 32768.
+VELLOC_AVX2 inline __m256i AlongX(__m256i bytes, __m256i slots, __m256i w) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i w = high ? _mm256_unpackhi_epi32(wx2, wx2) : _mm256_unpacklo_epi32(wx2, wx2);
     const __m256i v = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    const __m256i l = high ? _mm256_unpackhi_epi8(left, zero) : _mm256_unpacklo_epi8(left, zero);
-    const __m256i r = high ? _mm256_unpackhi_epi8(right, zero) : _mm256_unpacklo_epi8(right, zero);
+    const __m256i sorted = _mm256_shuffle_epi8(bytes, slots);
+    const __m256i l = _mm256_unpacklo_epi8(sorted, zero), r = _mm256_unpackhi_epi8(sorted, zero);
     return _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(l, v), _mm256_mullo_epi16(r, w)),
                             _mm256_set1_epi16(static_cast<short>(0x8000)));
 }
@@ -210,20 +223,23 @@ VELLOC_AVX2 inline __m256i AlongY(__m256i topBottom, __m256i wy2) {
 // The first 8 x floor(n / 8) pixels of InsidePixels<3>, eight at a time with AVX2; returns how many it
 // did. Same integers as the loops above: along x in 16 bits (p * (256 - wx) + p' * wx stays below
 // 65536, and wrapping products are exact there), along y in 32 bits with pmaddwd on the two sums moved
-// down by 32768 into signed range, the 32768 x 256 added back with the rounding. Every pixel's two rows
-// are gathered as 4 bytes at p (its own 3 and one of its right neighbour) and 4 at p + 2 shifted down a
-// byte (the right neighbour's 3), so no load leaves the two pixels. Byte offsets are 32-bit: planes of
-// 2 GB or more are left to the loop above.
+// down by 32768 into signed range, the 32768 x 256 added back with the rounding. Each pixel reads 8
+// bytes of the upper source row from its own first byte and 8 of the lower row ending with its right
+// neighbour's last byte: the upper row is never the last and the lower never the first, so no load
+// leaves the plane. Byte offsets are 32-bit: planes of 2 GB or more are left to the loop above.
 VELLOC_AVX2 int64_t InsidePixels24Avx2(const ops::Plane& src, int64_t fx, int64_t fy, int64_t stepX,
                                        int64_t stepY, uint8_t* __restrict d, int64_t n) {
     const size_t stride = src.stride;
     if (n < 8 || static_cast<uint64_t>(src.height) * stride + 8 >= (uint64_t{1} << 31)) return 0;
-    const int* top = reinterpret_cast<const int*>(src.bits);
-    const int* topRight = reinterpret_cast<const int*>(src.bits + 2);
-    const int* bottom = reinterpret_cast<const int*>(src.bits + stride);
-    const int* bottomRight = reinterpret_cast<const int*>(src.bits + stride + 2);
+    const uint8_t* upper = src.bits;
+    const uint8_t* lower = src.bits + stride - 2;
     const __m256i strideV = _mm256_set1_epi32(static_cast<int>(stride));
     const __m256i i256 = _mm256_set1_epi32(256);
+    // Own bytes of both pixels of a half, then the right neighbours' (upper row from byte 0, lower from 2).
+    const __m256i upperSlots = _mm256_setr_epi8(0, 1, 2, -1, 8, 9, 10, -1, 3, 4, 5, -1, 11, 12, 13, -1, 0, 1,
+                                                2, -1, 8, 9, 10, -1, 3, 4, 5, -1, 11, 12, 13, -1);
+    const __m256i lowerSlots = _mm256_setr_epi8(2, 3, 4, -1, 10, 11, 12, -1, 5, 6, 7, -1, 13, 14, 15, -1, 2,
+                                                3, 4, -1, 10, 11, 12, -1, 5, 6, 7, -1, 13, 14, 15, -1);
     // Four BGRX pixels of each half to their 12 bytes, then the two halves' 12 bytes side by side.
     const __m256i pack3 = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
                                            5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
@@ -235,6 +251,7 @@ VELLOC_AVX2 int64_t InsidePixels24Avx2(const ops::Plane& src, int64_t fx, int64_
     // prefetching does not see the pattern.
     const uintptr_t base = reinterpret_cast<uintptr_t>(src.bits);
     int64_t aheadX = fx + stepX * kPrefetchAhead, aheadY = fy + stepY * kPrefetchAhead;
+    alignas(32) int o[8];
     const int64_t groups = n / 8;
     for (int64_t g = 0; g < groups; ++g, d += 24, aheadX += 8 * stepX, aheadY += 8 * stepY) {
         __builtin_prefetch(reinterpret_cast<const void*>(base +
@@ -247,18 +264,17 @@ VELLOC_AVX2 int64_t InsidePixels24Avx2(const ops::Plane& src, int64_t fx, int64_
         x1 = _mm256_add_epi64(x1, stepX8);
         y0 = _mm256_add_epi64(y0, stepY8);
         y1 = _mm256_add_epi64(y1, stepY8);
-        const __m256i offset =
-            _mm256_add_epi32(_mm256_mullo_epi32(iy, strideV), _mm256_add_epi32(ix, _mm256_add_epi32(ix, ix)));
-        const __m256i p = _mm256_i32gather_epi32(top, offset, 1);
-        const __m256i pr = _mm256_srli_epi32(_mm256_i32gather_epi32(topRight, offset, 1), 8);
-        const __m256i q = _mm256_i32gather_epi32(bottom, offset, 1);
-        const __m256i qr = _mm256_srli_epi32(_mm256_i32gather_epi32(bottomRight, offset, 1), 8);
-        // Per pixel: (wx, wx) and (256 - wy, wy) as 16-bit pairs.
+        _mm256_store_si256(reinterpret_cast<__m256i*>(o),
+                           _mm256_add_epi32(_mm256_mullo_epi32(iy, strideV),
+                                            _mm256_add_epi32(ix, _mm256_add_epi32(ix, ix))));
+        // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, each with its (wx, wx) and (256 - wy, wy) as 16-bit pairs.
         const __m256i wx2 = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
         const __m256i wy2 = _mm256_or_si256(_mm256_sub_epi32(i256, wy), _mm256_slli_epi32(wy, 16));
-        // Pixels 0 and 1 (4 and 5 in the high half), then 2 and 3 (6 and 7).
-        const __m256i t01 = AlongX(p, pr, wx2, false), b01 = AlongX(q, qr, wx2, false);
-        const __m256i t23 = AlongX(p, pr, wx2, true), b23 = AlongX(q, qr, wx2, true);
+        const __m256i w01 = _mm256_unpacklo_epi32(wx2, wx2), w23 = _mm256_unpackhi_epi32(wx2, wx2);
+        const __m256i t01 = AlongX(FourPixels(upper, o[0], o[1], o[4], o[5]), upperSlots, w01);
+        const __m256i b01 = AlongX(FourPixels(lower, o[0], o[1], o[4], o[5]), lowerSlots, w01);
+        const __m256i t23 = AlongX(FourPixels(upper, o[2], o[3], o[6], o[7]), upperSlots, w23);
+        const __m256i b23 = AlongX(FourPixels(lower, o[2], o[3], o[6], o[7]), lowerSlots, w23);
         const __m256i c0 = AlongY(_mm256_unpacklo_epi16(t01, b01), _mm256_shuffle_epi32(wy2, 0x00));
         const __m256i c1 = AlongY(_mm256_unpackhi_epi16(t01, b01), _mm256_shuffle_epi32(wy2, 0x55));
         const __m256i c2 = AlongY(_mm256_unpacklo_epi16(t23, b23), _mm256_shuffle_epi32(wy2, 0xAA));

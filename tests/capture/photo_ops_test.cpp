@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gray_copy.h"
 #include "page_plane.h"
 #include "skew_detect.h"
 #include "straighten.h"
@@ -57,9 +58,11 @@ bool SamePixels(const RasterImage& a, const RasterImage& b) {
 
 }  // namespace
 
-TEST(PhotoOps, SampledGreyEqualsGreyCopyAtEveryDepth) {
+TEST(PhotoOps, SampledGreyAndGreyWorkingCopyEqualTheGreyImageAtEveryDepth) {
     // Pseudo-random pixels (palette images with a colour palette) so that any wrong pixel, row or channel
-    // shows; 250 x 180 is sampled every 2 pixels, 2000 x 1500 every 20.
+    // shows; 250 x 180 is sampled every 2 pixels, 2000 x 1500 every 20. The working copy that trimming
+    // uses (made in bands, on several threads for the large picture) holds every grey value and counts
+    // them.
     for (uint32_t bpp : {1u, 4u, 8u, 24u}) {
         for (const auto& [w, h] : {std::pair{250u, 180u}, std::pair{2000u, 1500u}}) {
             RasterImage img(w, h, bpp, kFormatBmp);
@@ -83,6 +86,16 @@ TEST(PhotoOps, SampledGreyEqualsGreyCopyAtEveryDepth) {
                 for (uint32_t j = 0; j < grid.cols; ++j)
                     ASSERT_EQ(samples.at(i, j), gray.Row(i * grid.step)[j * grid.step])
                         << bpp << " bits, " << w << "x" << h << " at " << i << "," << j;
+
+            GrayCopy copy;
+            ASSERT_TRUE(MakeGrayCopy(img, copy));
+            GrayHistogram counts{};
+            for (uint32_t y = 0; y < h; ++y) {
+                ASSERT_EQ(std::memcmp(copy.view.Row(y), gray.Row(y), w), 0) << bpp << " bits, row " << y;
+                for (uint32_t x = 0; x < w; ++x)
+                    ++counts[gray.Row(y)[x]];
+            }
+            EXPECT_EQ(copy.histogram, counts) << bpp << " bits";
         }
     }
 }

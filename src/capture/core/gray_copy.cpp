@@ -1,6 +1,7 @@
 // The grey working copy of a photograph, made band by band.
 #include "gray_copy.h"
 
+#include "image_ops_util.h"
 #include "row_bands.h"
 
 #include <algorithm>
@@ -40,14 +41,21 @@ bool MakeGrayCopy(const RasterImage& photo, GrayCopy& copy) {
         RasterImage band;
         for (uint32_t y0 = static_cast<uint32_t>(first); y0 < static_cast<uint32_t>(last); y0 += bandRows) {
             const uint32_t rows = std::min(bandRows, static_cast<uint32_t>(last) - y0);
-            if (!band.Create(w, rows, photo.Bpp(), photo.Format())) return false;
-            if (photo.NumColors())
-                std::memcpy(band.Palette(), photo.Palette(), photo.NumColors() * sizeof(PaletteEntry));
-            std::memcpy(band.Bits(), photo.Row(y0), static_cast<size_t>(photo.Stride()) * rows);
-            if (!band.ToGray()) return false;
-            AddToHistogram(histogram, band.Bits(), w, rows, band.Stride());
-            for (uint32_t y = 0; y < rows; ++y)
-                std::memcpy(copy.pixels.get() + static_cast<size_t>(y0 + y) * w, band.Row(y), w);
+            uint8_t* out = copy.pixels.get() + static_cast<size_t>(y0) * w;
+            if (photo.Bpp() == 24) {
+                // Straight from the photograph's rows with the conversion ToGray uses for 24 bits.
+                for (uint32_t y = 0; y < rows; ++y)
+                    ops::GrayRow(photo.Row(y0 + y), out + static_cast<size_t>(y) * w, w);
+            } else {
+                if (!band.Create(w, rows, photo.Bpp(), photo.Format())) return false;
+                if (photo.NumColors())
+                    std::memcpy(band.Palette(), photo.Palette(), photo.NumColors() * sizeof(PaletteEntry));
+                std::memcpy(band.Bits(), photo.Row(y0), static_cast<size_t>(photo.Stride()) * rows);
+                if (!band.ToGray()) return false;
+                for (uint32_t y = 0; y < rows; ++y)
+                    std::memcpy(out + static_cast<size_t>(y) * w, band.Row(y), w);
+            }
+            AddToHistogram(histogram, out, w, rows, w);  // counted while the band is in the cache
         }
         std::lock_guard lock(merge);
         for (size_t k = 0; k < histogram.size(); ++k)
