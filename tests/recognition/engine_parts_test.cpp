@@ -6,6 +6,7 @@
 #include "code_page.h"
 #include "engine_config.h"
 #include "engine_fields.h"
+#include "engine_image.h"
 #include "engine_text.h"
 
 namespace velloc::kv {
@@ -177,6 +178,109 @@ TEST(SplitIntoFields, CutsAtRuledLinesAndDropsTheLinesReadAsCharacters) {
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].utf8, "Name | Smith");
     pixDestroy(&picture);
+}
+
+TEST(SplitIntoFields, CutsAtARuleThatReachesOnlyThePaddingAroundTheLine) {
+    // A header row just taller than its text, under a cell merged across the rule: the rule stands over
+    // rows 96 ... 124 only, the line's text over 100 ... 120.
+    Pix* picture = pixCreate(300, 200, 1);
+    ASSERT_NE(picture, nullptr);
+    pixRasterop(picture, 150, 96, 2, 29, PIX_SET, nullptr, 0, 0);
+    // Further down, a capital "I" of the text, its ink a pixel taller than the line's words on both sides.
+    pixRasterop(picture, 120, 148, 3, 25, PIX_SET, nullptr, 0, 0);
+    const auto fields = SplitIntoFields(
+        {{W("Berth", 20, 80), W("Arrive", 170, 240)},
+         {W("AND", 70, 110, 150, 170), W("I", 120, 123, 150, 170), W("WENT", 133, 190, 150, 170)}},
+        RulesOf(picture, 1));
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].utf8, "Berth");
+    EXPECT_EQ(fields[1].utf8, "Arrive");
+    EXPECT_EQ(fields[2].utf8, "AND I WENT");
+    pixDestroy(&picture);
+}
+
+// A grey page: paper at `paper`, darkening to `shadow` towards the right edge.
+PixPtr GreyPage(int w, int h, int paper, int shadow) {
+    PixPtr page(pixCreate(w, h, 8));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixSetPixel(page.get(), x, y, static_cast<l_uint32>(paper - (paper - shadow) * x / (w - 1)));
+    return page;
+}
+
+// Multiplies a rectangle of a grey page by a factor (print of a given darkness on the paper under it).
+void Darken(Pix* page, int left, int top, int width, int height, double factor) {
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            l_uint32 v = 0;
+            pixGetPixel(page, x, y, &v);
+            pixSetPixel(page, x, y, static_cast<l_uint32>(v * factor));
+        }
+}
+
+int InkIn(Pix* bilevel, int left, int top, int width, int height) {
+    int ink = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            l_uint32 v = 0;
+            pixGetPixel(bilevel, x, y, &v);
+            ink += v != 0;
+        }
+    return ink;
+}
+
+TEST(BilevelPicture, KeepsThinGreyRulesUnderUnevenLightAndLeavesShadingPaper) {
+    // A photographed table: bright paper (250) darkening to 190 on the right, thin rules at three quarters
+    // of the paper's brightness, a header row shaded to 92 %, dark print.
+    PixPtr page = GreyPage(400, 300, 250, 190);
+    Darken(page.get(), 40, 60, 320, 1, 0.76);
+    Darken(page.get(), 40, 200, 320, 1, 0.76);
+    for (int x : {40, 200, 359})
+        Darken(page.get(), x, 60, 1, 141, 0.76);
+    Darken(page.get(), 41, 61, 158, 30, 0.92);
+    Darken(page.get(), 60, 120, 12, 20, 0.2);
+    PixPtr bilevel = BilevelPicture(page.get());
+    ASSERT_NE(bilevel, nullptr);
+    ASSERT_EQ(pixGetDepth(bilevel.get()), 1);
+    EXPECT_EQ(InkIn(bilevel.get(), 40, 60, 320, 1), 320);  // rules across, in bright and dim light
+    EXPECT_EQ(InkIn(bilevel.get(), 40, 200, 320, 1), 320);
+    for (int x : {40, 200, 359})
+        EXPECT_EQ(InkIn(bilevel.get(), x, 60, 1, 141), 141) << x;
+    EXPECT_EQ(InkIn(bilevel.get(), 60, 120, 12, 20), 240);  // print
+    EXPECT_EQ(InkIn(bilevel.get(), 45, 65, 150, 22), 0);    // shading
+    EXPECT_EQ(InkIn(bilevel.get(), 365, 10, 30, 280), 0);   // paper in the shadow
+    EXPECT_EQ(InkIn(bilevel.get(), 210, 100, 140, 90), 0);  // paper inside the table
+}
+
+TEST(DrawRulesSolid, DrawsLongLinesBlackAndTellsAGridFromUnderlines) {
+    struct Case {
+        const char* what;
+        bool verticals;
+        bool grid;
+    };
+    for (const Case& c : {Case{"a ruled grid", true, true}, Case{"underlines only", false, false}}) {
+        PixPtr page = GreyPage(400, 300, 250, 250);
+        for (int y : {60, 130, 200})
+            Darken(page.get(), 40, y, 320, 1, 0.7);
+        if (c.verticals)
+            for (int x : {40, 200, 359})
+                Darken(page.get(), x, 60, 1, 141, 0.7);
+        Darken(page.get(), 100, 80, 2, 40, 0.4);  // a character's stroke, shorter than a rule
+        PixPtr bilevel = BilevelPicture(page.get());
+        ASSERT_NE(bilevel, nullptr) << c.what;
+        EXPECT_EQ(DrawRulesSolid(page, bilevel.get(), 60), c.grid) << c.what;
+        l_uint32 rule = 255, stroke = 0, paper = 0;
+        pixGetPixel(page.get(), 300, 130, &rule);
+        pixGetPixel(page.get(), 100, 90, &stroke);
+        pixGetPixel(page.get(), 300, 100, &paper);
+        EXPECT_EQ(rule, 0u) << c.what;
+        EXPECT_EQ(stroke, 100u) << c.what;
+        EXPECT_EQ(paper, 250u) << c.what;
+        if (c.verticals) {
+            pixGetPixel(page.get(), 200, 170, &rule);
+            EXPECT_EQ(rule, 0u) << c.what;
+        }
+    }
 }
 
 TEST(MakeFieldList, GivesInclusiveRectanglesAndAHeadForAnEmptyPage) {

@@ -52,11 +52,28 @@ char* CopyText(const std::string& text) {
 }
 
 // Words the recogniser makes of a ruled line: "|" and its look-alikes alone.
-bool RuleLike(const Word& w) {
-    static const std::string kGlyphs[] = {"|", "I", "l", "1", "!", "[", "]", "丨", "｜", "¦"};
-    for (const std::string& g : kGlyphs)
+bool OneOf(const Word& w, std::initializer_list<const char*> glyphs) {
+    for (const char* g : glyphs)
         if (w.utf8 == g) return true;
     return false;
+}
+
+// Bars: marks hardly ever standing alone between words of a text.
+bool BarLike(const Word& w) {
+    return OneOf(w, {"|", "丨", "｜", "¦"});
+}
+
+bool RuleLike(const Word& w) {
+    return BarLike(w) || OneOf(w, {"I", "l", "1", "!", "[", "]"});
+}
+
+// Whether a word is a ruled line read as a character. A bar's box may lie well off the line; a letter or
+// digit as tall as the line's print counts only when the inked column reaches well past the line (a quarter
+// of its height more above and below), so that an "I" or a "1" of the text is never taken for a rule.
+bool ReadRule(const RuleTest& rules, const Word& w, int top, int bottom) {
+    if (BarLike(w)) return rules(w.left - 16, w.right + 17, top, bottom);
+    const int more = (bottom - top) / 4;
+    return RuleLike(w) && rules(w.left - 8, w.right + 9, top - more, bottom + more);
 }
 
 int16_t Clamp16(int v) {
@@ -160,7 +177,7 @@ std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines, 
         bool cut = false;
         for (const Word& w : line) {
             // The recogniser's box of such a word may stop several pixels short of the line itself.
-            if (rules && RuleLike(w) && rules(w.left - 8, w.right + 9, top, bottom)) {
+            if (rules && ReadRule(rules, w, top, bottom)) {
                 cut = true;  // a ruled line read as a character
                 continue;
             }
@@ -226,7 +243,9 @@ RuleTest RulesOf(const Pix* bilevel, int scale) {
     if (!bilevel || scale < 1) return {};
     return [bilevel, scale](int left, int right, int top, int bottom) {
         const int w = pixGetWidth(bilevel), h = pixGetHeight(bilevel);
-        const int reach = (bottom - top) / 3;
+        // A rule between two cells reaches past the line's text by the cell's padding, which may be only a
+        // few pixels (a row no taller than its text, under a cell merged across the rule).
+        const int reach = (bottom - top) / 8;
         const int y0 = std::max(0, (top - reach) / scale), y1 = std::min(h - 1, (bottom + reach) / scale);
         if (y1 <= y0) return false;
         const l_uint32* data = pixGetData(const_cast<Pix*>(bilevel));

@@ -40,7 +40,7 @@ using RuleTest = std::function<bool(int left, int right, int top, int bottom)>;
 std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines, const RuleTest& rules = {});
 
 // The rule test on a bilevel picture scaled by 1/scale against the words' coordinates: a pixel column
-// inked over nine tenths of the line's rows and a third of its height above and below them.
+// inked over nine tenths of the line's rows and an eighth of its height above and below them.
 RuleTest RulesOf(const Pix* bilevel, int scale);
 
 // Chinese print has full-width punctuation, which the recogniser often gives as its ASCII look-alike

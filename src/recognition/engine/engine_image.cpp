@@ -77,6 +77,10 @@ PixPtr ToPix(const KV_Image& image) {
     return pix;
 }
 
+// Grey levels below this on a page whose paper is white are ink: the thin rules of a photographed table,
+// blurred to light grey, stay whole; a light shading of table cells stays paper.
+constexpr int kInkBelow = 200;
+
 // Photographed pages measure a confidence of about 2 on their true skew; an even page without lines
 // measures well under 1.
 constexpr float kMinSkewConfidence = 1.5f;
@@ -120,10 +124,23 @@ int MedianPrintHeight(Pix* grey) {
     return heights[heights.size() / 2];
 }
 
-int PrintThreshold(Pix* grey) {
-    l_int32 threshold = 0;
-    if (pixSplitDistributionFgBg(grey, 0.1f, 1, &threshold, nullptr, nullptr, nullptr) != 0) return 128;
-    return std::clamp<int>(threshold, 128, 200);
+PixPtr BilevelPicture(Pix* grey) {
+    // Paper is brought to white first, so one level parts ink from paper under a photograph's uneven light.
+    PixPtr even(pixBackgroundNormMorph(grey, nullptr, 4, 15, 255));
+    return PixPtr(pixConvertTo1(even ? even.get() : grey, kInkBelow));
+}
+
+bool DrawRulesSolid(PixPtr& grey, Pix* bilevel, int minLength) {
+    if (!bilevel || minLength < 2) return false;
+    PixPtr across(pixOpenBrick(nullptr, bilevel, minLength, 1));
+    PixPtr down(pixOpenBrick(nullptr, bilevel, 1, minLength));
+    if (!across || !down) return false;
+    l_int32 rows = 0, columns = 0;
+    pixCountConnComp(across.get(), 8, &rows);
+    pixCountConnComp(down.get(), 8, &columns);
+    pixPaintThroughMask(grey.get(), across.get(), 0, 0, 0);
+    pixPaintThroughMask(grey.get(), down.get(), 0, 0, 0);
+    return rows >= 2 && columns >= 2;
 }
 
 void RemoveUnderlines(PixPtr& grey) {

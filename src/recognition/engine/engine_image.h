@@ -32,8 +32,15 @@ void EvenLighting(PixPtr& grey);
 // picture, in pixels; 0 when there is no print.
 int MedianPrintHeight(Pix* grey);
 
-// The grey level that splits paper from print on a page (between 128 and 200; 128 when it cannot tell).
-int PrintThreshold(Pix* grey);
+// The bilevel picture of a grey page (1 is ink): the page's paper evened out to white, then everything
+// darker than a light grey is ink, so that thin grey rules stay whole under uneven light. Null when memory
+// runs out.
+PixPtr BilevelPicture(Pix* grey);
+
+// Draws the ruled lines of a grey page solid black: the straight runs of ink of the page's bilevel picture
+// (same size) at least minLength pixels long, across or down. Returns whether the page has a ruled grid (at
+// least two such lines across and two down).
+bool DrawRulesSolid(PixPtr& grey, Pix* bilevel, int minLength);
 
 // Paints over long horizontal rules (underlines) of a grey image with white.
 void RemoveUnderlines(PixPtr& grey);

@@ -40,6 +40,11 @@ int Fail(KV_HANDLE handle, int code, std::string message) {
     return 0;
 }
 
+// A ruled line is a straight run of ink at least this long, and at least this many times the height of
+// the page's print (longer than any stroke of a character).
+constexpr int kMinRuleLength = 60;
+constexpr int kRuleInPrintHeights = 4;
+
 // Runs body; turns an exception into a failure of the handle.
 template <typename Body>
 int Guard(KV_HANDLE handle, Body body) {
@@ -247,18 +252,27 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         const float angle = Deskew(grey);
         bool traditional = false;
         tesseract::TessBaseAPI& api = RecognizerFor(handle, traditional);
-        const bool singleColumn =
-            traditional ? handle->setup.traditionalSingleColumn : handle->setup.singleColumn;
-        const auto layout = singleColumn ? tesseract::PSM_SINGLE_COLUMN : tesseract::PSM_AUTO;
         // The page's bilevel picture for the caller, taken before recognition: the recogniser removes the
         // ruled lines from its own picture while it looks for text, and a table's grid is found from them.
-        // The threshold splits paper from print (thin rules of a photographed page are light grey).
-        PixPtr bilevel(pixConvertTo1(grey.get(), PrintThreshold(grey.get())));
+        PixPtr bilevel = BilevelPicture(grey.get());
+        const int printHeight = MedianPrintHeight(grey.get());
+        // The recogniser's layout analysis loses the text lines between faint or broken rules (a photographed
+        // table's thin grey rules): the rules are drawn solid in the picture it reads, and a page with a
+        // ruled grid is read as scattered text, the grid's cells each giving their own lines, instead of
+        // being cut into blocks and columns.
+        const bool ruled =
+            bilevel &&
+            DrawRulesSolid(grey, bilevel.get(), std::max(kMinRuleLength, kRuleInPrintHeights * printHeight));
+        const bool singleColumn =
+            traditional ? handle->setup.traditionalSingleColumn : handle->setup.singleColumn;
+        const auto layout = ruled          ? tesseract::PSM_SPARSE_TEXT
+                            : singleColumn ? tesseract::PSM_SINGLE_COLUMN
+                                           : tesseract::PSM_AUTO;
         // Small print is recognised much better enlarged; fields and the bilevel picture are brought back to
         // the image's own size.
         const int enlargeBelow =
             traditional ? handle->setup.traditionalEnlargeBelow : handle->setup.enlargeBelow;
-        const bool enlarge = enlargeBelow > 0 && MedianPrintHeight(grey.get()) < enlargeBelow;
+        const bool enlarge = enlargeBelow > 0 && printHeight < enlargeBelow;
         if (enlarge) {
             PixPtr twice(pixScaleGrayLI(grey.get(), 2.0f, 2.0f));
             if (!twice) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
