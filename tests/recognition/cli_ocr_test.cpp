@@ -85,5 +85,29 @@ TEST_F(CliOcr, FailuresPrintTheReasonAndExitNonZero) {
     EXPECT_NE(mixed.out.find("SECOND PAGE"), std::string::npos);
 }
 
+// The engine library is opened on the first recognition: a program folder without it still runs the
+// commands that recognise nothing, and a recognition says what is missing instead of crashing.
+TEST_F(CliOcr, WithoutTheEngineLibraryOnlyRecognitionFails) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dir_ + "without_engine";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(std::string(VELLOC_PROGRAM_DIR) + "velloc-cli", folder / "velloc-cli");
+    for (const char* data : {"ocr", "config"})
+        fs::create_directory_symlink(fs::path(VELLOC_PROGRAM_DIR) / data, folder / data);
+    const std::string cli = test::ShellQuote((folder / "velloc-cli").string());
+    const std::string image =
+        test::ShellOutput(cli + " image " + test::ShellQuote(dir_ + "two.bmp") + " " +
+                          test::ShellQuote(dir_ + "inverted.png") + " --op invert; echo rc=$?");
+    EXPECT_NE(image.find("rc=0"), std::string::npos) << image;
+    EXPECT_TRUE(fs::exists(dir_ + "inverted.png"));
+    const std::string ocr =
+        test::ShellOutput(cli + " ocr " + test::ShellQuote(dir_ + "two.bmp") + " 2>&1; echo rc=$?");
+    EXPECT_NE(ocr.find("the recognition engine could not be loaded"), std::string::npos) << ocr;
+    EXPECT_NE(ocr.find("libvelloc_kv.so"), std::string::npos) << ocr;
+    EXPECT_NE(ocr.find("rc=1"), std::string::npos) << ocr;
+    fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace velloc

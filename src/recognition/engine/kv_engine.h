@@ -1,6 +1,7 @@
 #pragma once
 // The recognition engine's C interface. The engine is a shared library of its own (libvelloc_kv.so in the
-// program folder) with its own data folder and configuration file; callers use only these calls.
+// program folder) with its own data folder and configuration file; callers use only these calls. The
+// programs reach it through forwarders (kv_loader.cpp) that open the library on the first call.
 //
 // All strings are narrow. Paths are UTF-8; recognised text is in the code page of the started language:
 // 1 English as plain ASCII, 2 Chinese as GBK (code page 936), 3 Western European as CP1252, 6 Japanese as
