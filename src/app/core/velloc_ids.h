@@ -83,6 +83,10 @@ enum CommandId : int {
     kCmdRotate180 = 32883,
     kCmdOpenFolder = 32896,
 
+    // Live video view (zoom in / out, printing, photographs and camera properties share the ids above).
+    kCmdFitToWindow = 32861,     // the live picture fitted to the window
+    kCmdActualSizeLive = 32862,  // the live picture at the camera's own size
+
     // Recognition: the region tools and the batch commands, one per recognition language.
     kCmdRegionTool1 = 32875,  // Chinese
     kCmdRegionTool2 = 32876,  // English
@@ -135,6 +139,7 @@ enum StringId : int {
 
     // Messages.
     kMsgPrintFailed = 61702,           // the printer reported an error
+    kMsgChooseFolder = 61447,          // the title of the photographs folder's browse dialog
     kMsgPreviewFailed = 61448,         // the camera could not be started
     kMsgNoImageToSend = 61449,         // send by e-mail without an image
     kMsgRefreshRunning = 61452,        // the thumbnails are being refreshed
@@ -147,10 +152,13 @@ enum StringId : int {
     kMsgRotateFailed = 61801,
     kMsgDeleteFilesToo = 61802,  // Yes / No / Cancel: delete the selected thumbnails' files as well
     kMsgAlreadyRunning = 61804,
+    kMsgGrabFailed = 61806,       // the frame file of a photograph could not be written
     kMsgBusyWithCommand = 61817,  // an image command runs
     kMsgUsePresetArea = 61818,    // Yes / No: keep the capture region for the next photographs
     kMsgPhotoBusy = 61819,        // a photograph is being taken
     kMsgRecognitionFailed = 61824,
+    kMsgReplacing = 61832,  // after Yes to kMsgNameTaken: the photograph replaces the file
+    kMsgNameTaken = 61833,  // Yes / No: the photograph's name is taken (after the name and a blank)
 
     // Captions of the message-box buttons.
     kStrButtonYes = 61808,

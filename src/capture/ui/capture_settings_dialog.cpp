@@ -22,12 +22,12 @@
 #include "resource_set.h"
 #include "ui_support.h"
 #include "velloc_app.h"
+#include "velloc_ids.h"
 
 namespace velloc {
 namespace {
 
 constexpr int kTemplate = 133;
-constexpr int kMsgChooseFolder = 61447;
 
 QString Name(int control) {
     return QStringLiteral("c%1").arg(control);

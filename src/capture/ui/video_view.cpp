@@ -28,28 +28,15 @@
 #include "print_setup.h"
 #include "program_files.h"
 #include "ui_support.h"
+#include "velloc_ids.h"
 #include "video_host.h"
 #include "virtual_scene.h"
 
 namespace velloc {
 namespace {
 
-constexpr int kRepaintMs = 100;  // timer 128
-constexpr int kMsgGrabFailed = 61806;
-constexpr int kMsgNameTaken = 61833;
-constexpr int kMsgReplacing = 61832;
-constexpr int kCursorHand = 175;
-enum : int {
-    kCmdZoomOutLive = 32793,
-    kCmdZoomInLive = 32799,
-    kCmdPrintLive = 32805,
-    kCmdTakePhoto = 32807,
-    kCmdCameraProperties = 32815,
-    kCmdAutoCaptureStart = 32855,
-    kCmdAutoCaptureStop = 32856,
-    kCmdFit = 32861,
-    kCmdActualSize = 32862,
-};
+constexpr int kRepaintMs = 100;   // timer 128
+constexpr int kCursorHand = 175;  // the view's own cursor resource
 
 QPointer<CVideoView>& CurrentView() {
     static QPointer<CVideoView> view;
@@ -116,17 +103,17 @@ void CVideoView::BuildCommands() {
     commands_.Add(
         kCmdAutoCaptureStop, [this] { StopAutoCapture(); }, [this, on] { return on(AutoCapture()); });
     commands_.Add(
-        kCmdFit, [this] { FitToWindow(); }, [this, on] { return on(!fit_, fit_); });
+        kCmdFitToWindow, [this] { FitToWindow(); }, [this, on] { return on(!fit_, fit_); });
     commands_.Add(
-        kCmdActualSize, [this] { ActualSize(); }, [this, on] { return on(fit_, !fit_); });
+        kCmdActualSizeLive, [this] { ActualSize(); }, [this, on] { return on(fit_, !fit_); });
     commands_.Add(
-        kCmdZoomInLive,
+        kCmdZoomIn,
         [this] {
             ZoomIn({0, 0});
         },
         [this, on] { return on(zoom_ < kLiveZoomMax); });
     commands_.Add(
-        kCmdZoomOutLive,
+        kCmdZoomOut,
         [this] {
             ZoomOut({0, 0});
         },
