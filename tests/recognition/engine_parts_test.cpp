@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 
+#include <cmath>
+
 #include "code_page.h"
 #include "engine_config.h"
 #include "engine_fields.h"
 #include "engine_image.h"
+#include "engine_page.h"
 #include "engine_text.h"
 
 namespace velloc::kv {
@@ -250,6 +253,30 @@ TEST(BilevelPicture, KeepsThinGreyRulesUnderUnevenLightAndLeavesShadingPaper) {
     EXPECT_EQ(InkIn(bilevel.get(), 45, 65, 150, 22), 0);    // shading
     EXPECT_EQ(InkIn(bilevel.get(), 365, 10, 30, 280), 0);   // paper in the shadow
     EXPECT_EQ(InkIn(bilevel.get(), 210, 100, 140, 90), 0);  // paper inside the table
+}
+
+TEST(WhitenAroundPage, LeavesNoGreyBitsAlongTheEdgeOfADimlyLitTurnedPage) {
+    // A blank page turned by 6 degrees, in dim light (paper at 200, darkening to 128 at its edge) on a dark
+    // desk (50): the desk becomes white, and the paper up to its very edge stays paper in the bilevel picture
+    // (bits of the paper's edge left grey there were taken for ruled lines).
+    PixPtr photo = GreyPage(640, 480, 50, 50);
+    const double a = 6.0 * M_PI / 180.0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const double u = (x - 320) * std::cos(a) + (y - 240) * std::sin(a);
+            const double v = -(x - 320) * std::sin(a) + (y - 240) * std::cos(a);
+            // The paper darkens towards its edge (the page's own soft shadow).
+            const double edge = std::min(200 - std::fabs(u), 160 - std::fabs(v));
+            if (edge > 0)
+                pixSetPixel(photo.get(), x, y, static_cast<l_uint32>(200 - std::max(0.0, 24 - edge) * 3));
+        }
+    ASSERT_TRUE(WhitenAroundPage(photo));
+    l_uint32 desk = 0;
+    pixGetPixel(photo.get(), 10, 10, &desk);
+    EXPECT_EQ(desk, 255u);
+    PixPtr bilevel = BilevelPicture(photo.get());
+    ASSERT_NE(bilevel, nullptr);
+    EXPECT_EQ(InkIn(bilevel.get(), 0, 0, 640, 480), 0);
 }
 
 TEST(DrawRulesSolid, DrawsLongLinesBlackAndTellsAGridFromUnderlines) {

@@ -67,6 +67,10 @@ bool WhitenAroundPage(PixPtr& grey) {
     PixPtr full(pixExpandReplicate(inner.get(), kReduction));
     if (!full) return false;
     pixInvert(full.get(), full.get());  // the desk
+    // The light is evened out while the desk is still dark: evened after the desk were white, the paper
+    // along the page's edge would be measured against the white desk and come out as a grey band, which
+    // looks like a ruled line.
+    EvenLighting(grey);
     pixPaintThroughMask(grey.get(), full.get(), 0, 0, 255);
     return true;
 }

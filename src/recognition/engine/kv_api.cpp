@@ -248,7 +248,7 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         if (!CheckImage(handle, image)) return 0;
         PixPtr grey = ToPix(*image);
         if (!grey) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
-        if (WhitenAroundPage(grey)) EvenLighting(grey);
+        WhitenAroundPage(grey);
         const float angle = Deskew(grey);
         bool traditional = false;
         tesseract::TessBaseAPI& api = RecognizerFor(handle, traditional);
