@@ -95,6 +95,16 @@ int main(int argc, char** argv) {
     if (road > 0 && plain > 0)
         std::printf("\ncapture road %.1f ms, plain JPEG encode %.1f ms: ratio %.2f (target at most 2.0)\n",
                     road, plain, road / plain);
+    // The processor time of the thread that runs the road: its waits for its helper threads (the frame file,
+    // the other bands of the turn and of the grey copy) do not count. With a core free for each helper that
+    // is the time from grab to saved file, and the load of other programs does not stretch it.
+    const double roadOwn = reporter.cpuTimes["BM_CaptureRoad/min_time:3.000/real_time"];
+    const double plainOwn = reporter.cpuTimes["BM_PlainJpegEncode/min_time:3.000/real_time"];
+    if (roadOwn > 0 && plainOwn > 0)
+        std::printf(
+            "processor time, the road's own thread: capture road %.1f ms, plain JPEG encode %.1f ms: "
+            "ratio %.2f\n",
+            roadOwn, plainOwn, roadOwn / plainOwn);
     // The processor time of every thread (the road turns and writes on more than one), which a busy machine
     // does not stretch the way it stretches the real time.
     const double roadCpu = ProcessCpuMs([] {
