@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 
+#include "code_page.h"
 #include "command_rules.h"
 #include "desktop_launcher.h"
 #include "file_prompt.h"
@@ -600,8 +601,9 @@ TEST_F(DocWidgets, AnEditedResultTextIsKeptWhenAnotherFileIsOpened) {
     EXPECT_TRUE(messages.asked.empty());  // nothing to ask about: the text is kept, not saved to a file
 }
 
-// Save As with the PDF row exports the selected thumbnails and leaves the image document as it was (its
-// path, its edits and the question at exit); with nothing selected it says nothing was exported.
+// Save As with a PDF row (plain or searchable) exports the selected thumbnails and leaves the image document
+// as it was (its path, its edits and the question at exit); with nothing selected it says nothing was
+// exported.
 TEST_F(DocWidgets, SaveAsPdfKeepsTheImageDocumentAndAnEmptyExportSaysSo) {
     MessageRecorder messages(kIdNo);
     const QString jpg = WriteImage(Path("scan.jpg"), 40, 30, kFormatJpeg);
@@ -609,19 +611,23 @@ TEST_F(DocWidgets, SaveAsPdfKeepsTheImageDocumentAndAnEmptyExportSaysSo) {
     ASSERT_TRUE(doc.OpenDocumentFile(jpg));
     Run(kCmdInvert);
     strip->selectAll();
-    SetFilePromptHook([&](QString& name, bool, int& type) {
-        name = Path("both");
-        type = kTypePdf;
-        return true;
-    });
-    doc.Commands().Execute(kCmdSaveAs);
-    ASSERT_TRUE(WaitFor([&] { return !doc.Busy(); }));  // the export runs on a worker
-    QFile pdf(Path("both.pdf"));
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_EQ(pdf.read(5), "%PDF-");
-    EXPECT_EQ(doc.PathName(), jpg);
-    EXPECT_EQ(doc.Undo().Position(), 1);  // the image's edit is still unsaved
-    EXPECT_TRUE(messages.asked.empty());
+    doc.SetExportProgramFolder(FromUtf8(VELLOC_PROGRAM_DIR));
+    for (int row : {kTypePdf, kTypeSearchablePdf}) {
+        const std::string name = "both-" + std::to_string(row);
+        SetFilePromptHook([&](QString& chosen, bool, int& type) {
+            chosen = Path(name.c_str());
+            type = row;
+            return true;
+        });
+        doc.Commands().Execute(kCmdSaveAs);
+        ASSERT_TRUE(WaitFor([&] { return !doc.Busy(); }));  // the export runs on a worker
+        QFile pdf(Path((name + ".pdf").c_str()));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << row;
+        EXPECT_EQ(pdf.read(5), "%PDF-");
+        EXPECT_EQ(doc.PathName(), jpg) << row;
+        EXPECT_EQ(doc.Undo().Position(), 1) << row;  // the image's edit is still unsaved
+        EXPECT_TRUE(messages.asked.empty()) << row;
+    }
 
     strip->clearSelection();
     for (int command : {int(kCmdSaveAs), int(kCmdSavePdf)}) {

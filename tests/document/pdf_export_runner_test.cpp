@@ -61,6 +61,20 @@ TEST(PdfExportRunner, SearchableExportCarriesTheTextAndCancelLeavesNoFile) {
     ASSERT_TRUE(WaitFor([&] { return done.size() == 2; }, 60000));
     EXPECT_TRUE(done[1][0].toBool()) << done[1][1].toString().toStdString();
     EXPECT_NE(PdfText(searchable).find("Searchable pages"), std::string::npos);
+    // Chinese goes into the text in the characters asked for.
+    const struct {
+        bool traditional;
+        const char* copied;
+    } chinese[] = {{false, "扫描的文件"}, {true, "掃描的文件"}};
+    for (const auto& row : chinese) {
+        const QString pdf = dir.filePath(QStringLiteral("zh-%1.pdf").arg(row.traditional));
+        const size_t before = done.size();
+        ASSERT_TRUE(runner.Start({std::string(VELLOC_TEST_DATA_DIR) + "pdf/zh.png"}, pdf.toStdString(),
+                                 kLanguageChinese, row.traditional));
+        ASSERT_TRUE(WaitFor([&] { return done.size() == before + 1; }, 60000));
+        EXPECT_NE(PdfText(pdf).find(row.copied), std::string::npos)
+            << row.traditional << ": " << PdfText(pdf);
+    }
 
     // Cancel pressed while the first of several pages is recognised: failure, and no file.
     const QString cancelled = dir.filePath(QStringLiteral("cancelled.pdf"));
@@ -68,8 +82,8 @@ TEST(PdfExportRunner, SearchableExportCarriesTheTextAndCancelLeavesNoFile) {
     QPushButton* cancel = WaitDialogCancel();
     ASSERT_NE(cancel, nullptr);
     cancel->click();
-    ASSERT_TRUE(WaitFor([&] { return done.size() == 3; }, 60000));
-    EXPECT_FALSE(done[2][0].toBool());
+    ASSERT_TRUE(WaitFor([&] { return done.size() == 5; }, 60000));
+    EXPECT_FALSE(done[4][0].toBool());
     EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_FALSE(runner.Running());
 }

@@ -210,6 +210,60 @@ TEST(RecognitionCommands, BatchNeedsImageModeAndAnEmptyBatchDoesNothing) {
     strip.StopRendering();
 }
 
+// A searchable PDF export recognises in the language of the document's last recognition, a batch or a
+// region; before any, in the interface language's first choice; a batch that recognises nothing changes
+// nothing.
+TEST(RecognitionCommands, TheDocumentKeepsTheLastRecognitionLanguageForItsSearchablePdf) {
+    QTemporaryDir dir;
+    testing::TestFrame frame;
+    CVellocDoc doc;
+    CThumbView strip(doc);
+    strip.resize(200, 300);
+    strip.show();
+    doc.SetFrame(&frame);
+    doc.SetStrip(&strip);
+    ConfigFile config;
+    config.SetString(u"DataPath", u"ocr/data", cfg::kOcrIdentify);
+    config.SetString(u"ConfigPath", u"ocr/config/", cfg::kOcrIdentify);
+    auto* controller =
+        new RecognitionController(doc.Recognition(), &doc, config, FromUtf8(test::ProgramDir()));
+    controller->Attach();
+    using Choice = CVellocDoc::LanguageChoice;
+    EXPECT_EQ(doc.SearchablePdfLanguage(), (Choice{LanguageForInterface(0).code, false}));
+    ASSERT_TRUE(doc.OpenDocumentFile(testing::WriteImage(dir.filePath("page.png"), 60, 40, kFormatPng)));
+    strip.WaitForRendering();
+    strip.selectAll();
+    const struct {
+        const char* how;
+        std::function<void()> recognise;
+        Choice kept;
+    } rows[] = {
+        {"Japanese batch",
+         [&] { doc.Commands().Execute(kCmdRecognizeJapanese); },
+         {kLanguageJapanese, false}},
+        {"Traditional Chinese batch",
+         [&] { doc.Commands().Execute(kCmdRecognizeTraditionalChinese); },
+         {kLanguageChinese, true}},
+        {"Chinese region",
+         [&] { doc.Recognition().RegionPressed(kCmdRegionTool1, QRect(0, 0, 60, 40)); },
+         {kLanguageChinese, false}},
+        {"Traditional Chinese region",
+         [&] { doc.Recognition().RegionPressed(kCmdRegionTool5, QRect(0, 0, 60, 40)); },
+         {kLanguageChinese, true}},
+        {"Western batch", [&] { doc.Commands().Execute(kCmdRecognizeWestern); }, {kLanguageWestern, false}},
+    };
+    for (const auto& row : rows) {
+        row.recognise();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->Busy(); }, 30000)) << row.how;
+        QApplication::processEvents();
+        EXPECT_EQ(doc.SearchablePdfLanguage(), row.kept) << row.how;
+    }
+    strip.clearSelection();
+    controller->StartBatch(kLanguageEnglish);
+    EXPECT_EQ(doc.SearchablePdfLanguage(), (Choice{kLanguageWestern, false}));
+    strip.StopRendering();
+}
+
 TEST(BatchRecognitionRunner, CancelStopsBetweenPagesAndKeepsThePagesDone) {
     const std::string dir = ::testing::TempDir() + "velloc_batch_cancel/";
     std::filesystem::create_directories(dir);
@@ -261,6 +315,7 @@ class TestHost : public RecognitionHost {
     std::u16string ResultFor(const std::u16string& path) const override { return texts.Text(path); }
     QString ResultViewText() const override { return shown; }
     void ShowResultText(const QString& text) override { shown = text; }
+    void KeepRecognitionLanguage(int code, bool) override { language = code; }
     void SetRegionHandler(RegionHandler handler) override { region = std::move(handler); }
 
     CommandTable commands;
@@ -269,6 +324,7 @@ class TestHost : public RecognitionHost {
     RasterImage image;
     ResultTexts texts;
     QString shown = QStringLiteral("earlier\r\n");
+    int language = 0;
     RegionHandler region;
 };
 

@@ -50,6 +50,10 @@ void DocRecognitionHost::ShowResultText(const QString& text) {
     if (doc_.Frame()) doc_.Frame()->ShowResultText(text);
 }
 
+void DocRecognitionHost::KeepRecognitionLanguage(int language, bool traditional) {
+    doc_.KeepRecognitionLanguage({language, traditional});
+}
+
 RecognitionHost* RecognitionHostOf(DocumentInterface* document) {
     auto* doc = dynamic_cast<CVellocDoc*>(document);
     return doc ? &doc->Recognition() : nullptr;

@@ -21,6 +21,7 @@ class DocRecognitionHost : public RecognitionHost {
     std::u16string ResultFor(const std::u16string& path) const override;
     QString ResultViewText() const override;
     void ShowResultText(const QString& text) override;
+    void KeepRecognitionLanguage(int language, bool traditional) override;
     void SetRegionHandler(RegionHandler handler) override { regionHandler_ = std::move(handler); }
 
     // The image view calls this for a press with a region tool.

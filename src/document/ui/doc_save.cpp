@@ -66,11 +66,20 @@ bool CVellocDoc::ExportPdf(const QString& path, bool searchable) {
     }
     // The export reads into its own image: the document's image and path stay as they were.
     exporter_->SetDialogParent(DialogParent());
-    // A searchable PDF is recognised in the language a reader of the interface language most likely wants
-    // (the language dialog's first choice).
+    const LanguageChoice language = searchable ? SearchablePdfLanguage() : LanguageChoice{};
+    return exporter_->Start(std::move(images), path.toStdString(), language.language, language.traditional);
+}
+
+void CVellocDoc::SetExportProgramFolder(std::u16string folder) {
+    exporter_->SetProgramFolder(std::move(folder));
+}
+
+CVellocDoc::LanguageChoice CVellocDoc::SearchablePdfLanguage() const {
+    if (recognitionLanguage_.language != 0) return recognitionLanguage_;
+    // Nothing recognised yet: the language a reader of the interface language most likely wants.
     const CVellocApp* app = CVellocApp::Instance();
-    const int language = searchable ? LanguageForInterface(app ? app->LanguageIndex() : 0).code : 0;
-    return exporter_->Start(std::move(images), path.toStdString(), language);
+    const RecognitionLanguage& language = LanguageForInterface(app ? app->LanguageIndex() : 0);
+    return {language.code, language.traditional};
 }
 
 void CVellocDoc::OnExportDone(bool ok, const QString& message) {
@@ -94,8 +103,8 @@ bool CVellocDoc::DoSave(const QString& pathIn, bool replace) {
         saveType_.Set(type);
         path =
             QString::fromStdU16String(NameWithTypeExtension(path.toStdU16String(), type, image_->Format()));
-        // The PDF row exports the selected thumbnails: the image document keeps its path and its edits.
-        if (type == kTypePdf) return SaveDocument(path);
+        // The PDF rows export the selected thumbnails: the image document keeps its path and its edits.
+        if (type == kTypePdf || type == kTypeSearchablePdf) return SaveDocument(path);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = SaveDocument(path);

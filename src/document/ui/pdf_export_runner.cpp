@@ -24,8 +24,8 @@ PdfExportRunner::~PdfExportRunner() {
     if (dialog_ && !dialog_->parent()) delete dialog_;
 }
 
-bool PdfExportRunner::Start(std::vector<std::string> imagePaths, std::string pdfPath,
-                            int recognitionLanguage) {
+bool PdfExportRunner::Start(std::vector<std::string> imagePaths, std::string pdfPath, int recognitionLanguage,
+                            bool traditional) {
     if (Running()) return false;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // The worker's recognizer reads the settings file of the window's program folder.
@@ -34,7 +34,8 @@ bool PdfExportRunner::Start(std::vector<std::string> imagePaths, std::string pdf
                                   : app                   ? app->ProgramFolder()
                                                           : ProgramFolder();
     watcher_.setFuture(QtConcurrent::run([imagePaths = std::move(imagePaths), pdfPath = std::move(pdfPath),
-                                          language = recognitionLanguage, cancel = cancel_, folder] {
+                                          language = recognitionLanguage, traditional, cancel = cancel_,
+                                          folder] {
         Outcome out;
         RasterImage work;
         PdfExportOptions options;
@@ -49,6 +50,7 @@ bool PdfExportRunner::Start(std::vector<std::string> imagePaths, std::string pdf
                 return out;
             }
             recognizer = std::make_unique<Recognizer>(config, folder);
+            recognizer->SetTraditionalRequested(traditional);
             options.textFontPath = recognizer->DataFolder() + "pdf.ttf";
             options.recognize = [&](RasterImage& page, const std::string& path, PdfTextLayer& layer,
                                     std::string& error) {

@@ -33,9 +33,11 @@ class PdfExportRunner : public QObject {
     void SetProgramFolder(std::u16string folder) { programFolder_ = std::move(folder); }
     // Starts writing pdfPath from imagePaths (UTF-8, in page order); false (nothing started) while one runs.
     // With a recognition language (1, 2, 3 or 6; 0 for none) the PDF is searchable: each page is recognised
-    // on the worker with a recognizer of its own and its text laid over the picture. The wait dialog's
-    // Cancel stops the export before the next page; nothing is written then.
-    bool Start(std::vector<std::string> imagePaths, std::string pdfPath, int recognitionLanguage = 0);
+    // on the worker with a recognizer of its own and its text laid over the picture (traditional: Chinese
+    // in Traditional characters whatever the interface language). The wait dialog's Cancel stops the
+    // export before the next page; nothing is written then.
+    bool Start(std::vector<std::string> imagePaths, std::string pdfPath, int recognitionLanguage = 0,
+               bool traditional = false);
 
   signals:
     void finished(bool ok, const QString& message);

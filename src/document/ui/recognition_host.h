@@ -40,6 +40,9 @@ class RecognitionHost {
     // The result view's text, and showing a text in it (which opens the result row when not empty).
     virtual QString ResultViewText() const = 0;
     virtual void ShowResultText(const QString& text) = 0;
+    // The language of the document's last recognition (a batch or a region; traditional: Chinese asked for
+    // in Traditional characters), kept by the document for its searchable PDF export.
+    virtual void KeepRecognitionLanguage(int language, bool traditional) = 0;
 
     // Called for a press with one of the region tools (kCmdRegionTool1..5), with the tool and the
     // tracker's rectangle in image coordinates. One handler; a new one replaces the old.

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "doc_recognition_host.h"
 #include "document_interface.h"
@@ -86,6 +87,20 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     // The recognised texts by image path, and the document as recognition sees it.
     ResultTexts& Results() { return results_; }
     DocRecognitionHost& Recognition() { return recognition_; }
+    // A recognition language: its code (0 for none) and whether Chinese is wanted in Traditional characters.
+    struct LanguageChoice {
+        int language = 0;
+        bool traditional = false;
+        bool operator==(const LanguageChoice&) const = default;
+    };
+    // The language of the last recognition in this document, and the language a searchable PDF export
+    // recognises in: that one, or before any recognition the language dialog's first choice for the
+    // interface language.
+    void KeepRecognitionLanguage(LanguageChoice choice) { recognitionLanguage_ = choice; }
+    LanguageChoice SearchablePdfLanguage() const;
+    // The program folder whose settings and recognition data a searchable export uses (tests); empty, the
+    // default, for the running program's own.
+    void SetExportProgramFolder(std::u16string folder);
 
     // Tools: leaving a tool runs its leave actions (the view listens to toolChanged).
     void SetTool(int id);
@@ -178,6 +193,7 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     ImageFileList files_;
     ResultTexts results_;
     DocRecognitionHost recognition_{*this};
+    LanguageChoice recognitionLanguage_;
     QRect presetArea_;
     QPoint presetScroll_;
     int pageHeight_ = 0, pageWidth_ = 0;

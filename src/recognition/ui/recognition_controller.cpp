@@ -96,6 +96,7 @@ void RecognitionController::StartBatch(int language, bool traditional) {
     request.paths = host_.SelectedPaths();
     // Nothing selected (a command from outside the menus): no batch, no wait dialog, no 2026.
     if (request.paths.empty()) return;
+    host_.KeepRecognitionLanguage(language, traditional);
     runner_.SetDialogParent(host_.DialogParent());
     runner_.Start(std::move(request), 0);
 }
@@ -116,6 +117,7 @@ void RecognitionController::RecognizeRegion(int tool, const QRect& imageRect) {
     language_ = language->code;
     traditional_ = language->traditional;
     recognizer_.SetTraditionalRequested(traditional_);
+    host_.KeepRecognitionLanguage(language_, traditional_);
     recognizer_.SetLanguage(language_);
     recognizer_.SetImagePath(host_.ImagePath().toStdU16String());
     // The worker takes a copy of the image and has the recognizer to itself until it is done.
