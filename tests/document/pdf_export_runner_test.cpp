@@ -68,7 +68,7 @@ TEST(PdfExportRunner, SearchableExportCarriesTheTextAndCancelLeavesNoFile) {
     } chinese[] = {{false, "扫描的文件"}, {true, "掃描的文件"}};
     for (const auto& row : chinese) {
         const QString pdf = dir.filePath(QStringLiteral("zh-%1.pdf").arg(row.traditional));
-        const size_t before = done.size();
+        const qsizetype before = done.size();
         ASSERT_TRUE(runner.Start({std::string(VELLOC_TEST_DATA_DIR) + "pdf/zh.png"}, pdf.toStdString(),
                                  kLanguageChinese, row.traditional));
         ASSERT_TRUE(WaitFor([&] { return done.size() == before + 1; }, 60000));
