@@ -202,6 +202,27 @@ TEST(SplitIntoFields, CutsAtARuleThatReachesOnlyThePaddingAroundTheLine) {
     pixDestroy(&picture);
 }
 
+TEST(SplitIntoFields, SplitsAWordReadAcrossARuleAtTheRule) {
+    // Cells "111" | "Good 好" | "Yes": the recogniser read the first rule into one word, the second at the
+    // start of a word; a bar with no rule under it is text.
+    Pix* picture = pixCreate(400, 200, 1);
+    ASSERT_NE(picture, nullptr);
+    for (int x : {150, 260})
+        pixRasterop(picture, x, 90, 2, 41, PIX_SET, nullptr, 0, 0);
+    const auto fields = SplitIntoFields(
+        {{W("111|Good", 110, 220), W("\u597d", 226, 240), W("|Yes", 255, 300), W("a|b", 320, 350)}},
+        RulesOf(picture, 1));
+    std::vector<std::string> texts;
+    for (const Field& f : fields)
+        texts.push_back(f.utf8);
+    EXPECT_EQ(texts, (std::vector<std::string>{"111", "Good \u597d", "Yes a|b"}));
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].right, 150);
+    EXPECT_EQ(fields[1].left, 152);
+    EXPECT_EQ(fields[2].left, 262);
+    pixDestroy(&picture);
+}
+
 // A grey page: paper at `paper`, darkening to `shadow` towards the right edge.
 PixPtr GreyPage(int w, int h, int paper, int shadow) {
     PixPtr page(pixCreate(w, h, 8));

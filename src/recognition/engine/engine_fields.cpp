@@ -76,6 +76,52 @@ bool ReadRule(const RuleTest& rules, const Word& w, int top, int bottom) {
     return RuleLike(w) && rules(w.left - 8, w.right + 9, top - more, bottom + more);
 }
 
+// The words of a line with each word the recogniser read across ruled lines, the lines as bars inside it
+// ("111|Good"), split at the bars: when as many rules stand inside the word's box as it holds bars, each
+// piece becomes a word reaching from one rule to the next.
+std::vector<Word> SplitAtReadRules(const std::vector<Word>& line, const RuleTest& rules, int top,
+                                   int bottom) {
+    static const std::string kBars[] = {"|", "丨", "｜", "¦"};
+    std::vector<Word> words;
+    for (const Word& w : line) {
+        std::vector<std::string> pieces{""};
+        for (size_t i = 0; i < w.utf8.size();) {
+            size_t bar = 0;
+            for (const std::string& b : kBars)
+                if (w.utf8.compare(i, b.size(), b) == 0) bar = b.size();
+            if (bar) {
+                pieces.emplace_back();
+                i += bar;
+            } else {
+                pieces.back() += w.utf8[i++];
+            }
+        }
+        std::vector<std::pair<int, int>> runs;  // first and last column of each rule inside the box
+        if (rules && pieces.size() > 1)
+            for (int x = w.left; x < w.right; ++x)
+                if (rules(x, x + 1, top, bottom)) {
+                    if (!runs.empty() && runs.back().second == x - 1)
+                        runs.back().second = x;
+                    else
+                        runs.emplace_back(x, x);
+                }
+        if (pieces.size() < 2 || runs.size() != pieces.size() - 1) {
+            words.push_back(w);
+            continue;
+        }
+        int left = w.left;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const int right = k + 1 < pieces.size() ? runs[k].first : w.right;
+            const auto first = pieces[k].find_first_not_of(' ');
+            if (first != std::string::npos)
+                words.push_back(Word{pieces[k].substr(first, pieces[k].find_last_not_of(' ') - first + 1),
+                                     left, w.top, right, w.bottom});
+            if (k + 1 < pieces.size()) left = runs[k].second + 1;
+        }
+    }
+    return words;
+}
+
 int16_t Clamp16(int v) {
     return static_cast<int16_t>(std::clamp(v, 0, static_cast<int>(KV_MAX_IMAGE_SIDE)));
 }
@@ -173,9 +219,10 @@ std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines, 
             first = false;
         }
         const double maxGap = 1.5 * (bottom - top);
+        const std::vector<Word> words = SplitAtReadRules(line, rules, top, bottom);
         const Word* previous = nullptr;
         bool cut = false;
-        for (const Word& w : line) {
+        for (const Word& w : words) {
             // The recogniser's box of such a word may stop several pixels short of the line itself.
             if (rules && ReadRule(rules, w, top, bottom)) {
                 cut = true;  // a ruled line read as a character

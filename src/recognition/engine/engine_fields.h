@@ -36,7 +36,8 @@ using RuleTest = std::function<bool(int left, int right, int top, int bottom)>;
 // Cuts each line where the gap between two words is wider than 1.5 times the line's height, and joins the
 // words of each piece: with one blank, except between two characters of Chinese or Japanese script.
 // With a rule test, a line is also cut where a ruled line stands between two words (a table's cells), and
-// a word that is itself such a line (read as "|") is dropped.
+// a word that is itself such a line (read as "|") is dropped, and a word read across such lines (a bar
+// inside it, "111|Good") is split at them.
 std::vector<Field> SplitIntoFields(const std::vector<std::vector<Word>>& lines, const RuleTest& rules = {});
 
 // The rule test on a bilevel picture scaled by 1/scale against the words' coordinates: a pixel column

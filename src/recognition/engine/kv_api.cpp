@@ -248,7 +248,9 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         if (!CheckImage(handle, image)) return 0;
         PixPtr grey = ToPix(*image);
         if (!grey) return Fail(handle, KV_ERR_MEMORY, "out of memory for the picture");
-        WhitenAroundPage(grey);
+        // A page with no desk around it is evened too: a photograph trimmed to its page keeps its uneven
+        // light (a scan comes back nearly unchanged).
+        if (!WhitenAroundPage(grey)) EvenLighting(grey);
         const float angle = Deskew(grey);
         bool traditional = false;
         tesseract::TessBaseAPI& api = RecognizerFor(handle, traditional);
