@@ -274,6 +274,19 @@ TEST(BilevelPicture, KeepsThinGreyRulesUnderUnevenLightAndLeavesShadingPaper) {
     EXPECT_EQ(InkIn(bilevel.get(), 45, 65, 150, 22), 0);    // shading
     EXPECT_EQ(InkIn(bilevel.get(), 365, 10, 30, 280), 0);   // paper in the shadow
     EXPECT_EQ(InkIn(bilevel.get(), 210, 100, 140, 90), 0);  // paper inside the table
+
+    // A fainter rule (82 % of the paper) is ink only at the lighter level the grid's picture is taken at;
+    // shading and paper stay paper there too.
+    Darken(page.get(), 210, 150, 140, 1, 0.82);
+    PixPtr print = BilevelPicture(page.get());
+    PixPtr rules = BilevelPicture(page.get(), kRuleInkBelow);
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(InkIn(print.get(), 210, 150, 140, 1), 0);
+    EXPECT_EQ(InkIn(rules.get(), 210, 150, 140, 1), 140);
+    EXPECT_EQ(InkIn(rules.get(), 45, 65, 150, 22), 0);
+    EXPECT_EQ(InkIn(rules.get(), 365, 10, 30, 280), 0);
+    EXPECT_EQ(InkIn(rules.get(), 210, 100, 140, 45), 0);
 }
 
 TEST(WhitenAroundPage, LeavesNoGreyBitsAlongTheEdgeOfADimlyLitTurnedPage) {

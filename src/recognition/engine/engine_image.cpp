@@ -77,10 +77,6 @@ PixPtr ToPix(const KV_Image& image) {
     return pix;
 }
 
-// Grey levels below this on a page whose paper is white are ink: the thin rules of a photographed table,
-// blurred to light grey, stay whole; a light shading of table cells stays paper.
-constexpr int kInkBelow = 200;
-
 // Photographed pages measure a confidence of about 2 on their true skew; an even page without lines
 // measures well under 1.
 constexpr float kMinSkewConfidence = 1.5f;
@@ -124,10 +120,10 @@ int MedianPrintHeight(Pix* grey) {
     return heights[heights.size() / 2];
 }
 
-PixPtr BilevelPicture(Pix* grey) {
+PixPtr BilevelPicture(Pix* grey, int inkBelow) {
     // Paper is brought to white first, so one level parts ink from paper under a photograph's uneven light.
     PixPtr even(pixBackgroundNormMorph(grey, nullptr, 4, 15, 255));
-    return PixPtr(pixConvertTo1(even ? even.get() : grey, kInkBelow));
+    return PixPtr(pixConvertTo1(even ? even.get() : grey, inkBelow));
 }
 
 bool DrawRulesSolid(PixPtr& grey, Pix* bilevel, int minLength) {

@@ -32,10 +32,17 @@ void EvenLighting(PixPtr& grey);
 // picture, in pixels; 0 when there is no print.
 int MedianPrintHeight(Pix* grey);
 
+// Grey levels below these on a page whose paper is white are ink: print (and the rules drawn solid for the
+// recogniser), and the rules a table's grid is found from. The thin rules of a photographed table, blurred
+// to light grey, stay whole at either; the lighter level keeps the faintest of them unbroken. A light
+// shading of table cells (about 92 % of the paper) stays paper at both.
+constexpr int kPrintInkBelow = 200;
+constexpr int kRuleInkBelow = 210;
+
 // The bilevel picture of a grey page (1 is ink): the page's paper evened out to white, then everything
-// darker than a light grey is ink, so that thin grey rules stay whole under uneven light. Null when memory
+// darker than inkBelow is ink, so that thin grey rules stay whole under uneven light. Null when memory
 // runs out.
-PixPtr BilevelPicture(Pix* grey);
+PixPtr BilevelPicture(Pix* grey, int inkBelow = kPrintInkBelow);
 
 // Draws the ruled lines of a grey page solid black: the straight runs of ink of the page's bilevel picture
 // (same size) at least minLength pixels long, across or down. Returns whether the page has a ruled grid (at

@@ -254,9 +254,12 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         const float angle = Deskew(grey);
         bool traditional = false;
         tesseract::TessBaseAPI& api = RecognizerFor(handle, traditional);
-        // The page's bilevel picture for the caller, taken before recognition: the recogniser removes the
-        // ruled lines from its own picture while it looks for text, and a table's grid is found from them.
+        // The page's bilevel pictures, taken before recognition: the print, for telling words apart at
+        // ruled lines and drawing the rules for the recogniser, and at a lighter level the picture for the
+        // caller, from which a table's grid is found (the recogniser removes the ruled lines from its own
+        // picture while it looks for text).
         PixPtr bilevel = BilevelPicture(grey.get());
+        PixPtr rulePicture = BilevelPicture(grey.get(), kRuleInkBelow);
         const int printHeight = MedianPrintHeight(grey.get());
         // The recogniser's layout analysis loses the text lines between faint or broken rules (a photographed
         // table's thin grey rules): the rules are drawn solid in the picture it reads, and a page with a
@@ -297,7 +300,7 @@ int KV_DoImageOCR(KV_HANDLE handle, KV_Image* image, BField** head) {
         }
         *head = MakeFieldList(fields, handle->setup.encoding, angle, 0, 0);
         if (!*head) return Fail(handle, KV_ERR_MEMORY, "out of memory for the result");
-        if (bilevel) PackBilevel(bilevel.get(), *image);
+        if (rulePicture) PackBilevel(rulePicture.get(), *image);
         handle->error.Clear();
         return 1;
     });
