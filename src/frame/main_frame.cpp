@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -90,6 +92,16 @@ CMainFrame::CMainFrame(CVellocApp& app, DocumentInterface* document)
     CreateBars();
     CreateMenus();
     CreateClient();
+    // Ctrl+F (shown beside the search command in the menu) puts the caret into the search box; Enter there
+    // or the toolbar button searches.
+    QKeySequence findKey(QKeySequence::Find);
+    if (QAction* search = Action(kCmdSearch); search && !search->shortcut().isEmpty()) {
+        findKey = search->shortcut();
+        search->setShortcut(QKeySequence());
+    }
+    auto* find = new QShortcut(findKey, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, &CMainFrame::FocusSearchBox);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (QWidget* pane = PaneOf(now, {upperView_, resultView_, thumbView_})) SetActiveView(pane);
@@ -185,6 +197,9 @@ void CMainFrame::CreateBars() {
     barLabel->setObjectName(QStringLiteral("c1086"));
     auto* barText = new QTextEdit(barContent);
     barText->setObjectName(QStringLiteral("c1084"));
+    barText->setReadOnly(true);
+    barText->setAcceptRichText(false);
+    resultBarText_ = barText;
     barLayout->addWidget(barLabel);
     barLayout->addWidget(barText);
     res->ApplyDialogTexts(181, barContent);
@@ -286,6 +301,10 @@ void CMainFrame::CreateClient() {
         outerColumn0_.ideal = sizes.value(0);
         QTimer::singleShot(0, this, &CMainFrame::RefreshThumbnails);
     });
+    if (auto* text = qobject_cast<QPlainTextEdit*>(resultView_.data()))
+        connect(text, &QPlainTextEdit::textChanged, this, [this] {
+            if (resultBar_ && resultBar_->isVisible()) UpdateResultBar();
+        });
     connect(inner_, &QSplitter::splitterMoved, this, [this] { innerRow0_.ideal = inner_->sizes().value(0); });
     SetActiveView(upperView_);
 }
@@ -464,6 +483,27 @@ QString CMainFrame::ToolHint() const {
 
 QString CMainFrame::PaneText(int pane) const {
     return pane >= 0 && pane < 5 ? panes_[pane]->text() : QString();
+}
+
+void CMainFrame::FocusSearchBox() {
+    if (!searchBox_) return;
+    searchBox_->setFocus(Qt::ShortcutFocusReason);
+    searchBox_->selectAll();
+}
+
+void CMainFrame::UpdateResultBar() {
+    auto* result = dynamic_cast<ResultPaneInterface*>(resultView_.data());
+    QString text = result ? result->ShownText() : QString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (resultBarText_ && resultBarText_->toPlainText() != text) resultBarText_->setPlainText(text);
+}
+
+void CMainFrame::ShowResultBar() {
+    if (!resultBar_) return;
+    UpdateResultBar();
+    resultBar_->show();
+    resultBar_->raise();
+    if (resultBarText_) resultBarText_->setFocus(Qt::OtherFocusReason);
 }
 
 QString CMainFrame::SearchText() const {

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QSplitter;
+class QTextEdit;
 class QTimer;
 
 namespace velloc {
@@ -85,7 +86,12 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
 
     QString SearchText() const;
     QLineEdit* SearchBox() const { return searchBox_; }
+    // Ctrl+F: the search box gets the focus with its text selected (Enter then searches).
+    void FocusSearchBox();
     QDockWidget* ResultBar() const { return resultBar_; }
+    // kCmdShowResultBar: the result bar shows the result view's text (and follows it while it is shown)
+    // and its text control (1084) gets the focus.
+    void ShowResultBar();
     DocumentInterface* Document() const { return document_; }
     // The action of a command id (object name "cmd<id>"), or null.
     QAction* Action(int id) const;
@@ -142,6 +148,7 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     void UpdateTitle();
     void RebuildRecentMenu();
     void PositionSearchBox();
+    void UpdateResultBar();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CVellocApp& app_;
@@ -155,6 +162,7 @@ class CMainFrame : public QMainWindow, public CommandOwner, public MainWindowHos
     QWidget* secondToolWindow_ = nullptr;
     QDockWidget* resultBar_ = nullptr;
     QLineEdit* searchBox_ = nullptr;
+    QTextEdit* resultBarText_ = nullptr;
     std::array<QLabel*, 5> panes_{};
     QLabel* toolHint_ = nullptr;
     QSplitter* outer_ = nullptr;

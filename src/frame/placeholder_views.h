@@ -39,6 +39,7 @@ class PlaceholderResultView : public PlaceholderView, public ResultPaneInterface
   public:
     explicit PlaceholderResultView(QWidget* parent);
     void SetResultText(const QString& text) override;
+    QString ShownText() const override { return text_; }
     const QString& ResultText() const { return text_; }
 
   private:

@@ -31,6 +31,12 @@ class TestFrame : public DocFrame {
     QString ResultText() const override { return resultShown; }
     QString hint;
     void ShowToolHint(const QString& text) override { hint = text; }
+    QString search;  // the search box
+    int thumbnailsActivated = 0;
+    int resultBars = 0;
+    QString SearchText() const override { return search; }
+    void ActivateThumbnails() override { ++thumbnailsActivated; }
+    void ShowResultBar() override { ++resultBars; }
 };
 
 // Answers every message box with a fixed answer and records what was asked.

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -222,6 +224,37 @@ TEST_F(MainFrameTest, SearchBoxCoversButtonNineAndButtonTenSearches) {
     EXPECT_EQ(frame_->SearchBox()->objectName(), QStringLiteral("c1015"));
     QTest::keyClicks(frame_->SearchBox(), QStringLiteral("invoice"));
     EXPECT_EQ(frame_->SearchText(), QStringLiteral("invoice"));
+
+    // Ctrl+F, from wherever the focus is, puts the caret into the box with its text selected; it does not
+    // search by itself (the command keeps its menu label but not the key).
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    frame_->UpperPane()->setFocus();
+    QTest::keyClick(frame_->UpperPane(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(frame_->SearchBox()->hasFocus());
+    EXPECT_EQ(frame_->SearchBox()->selectedText(), QStringLiteral("invoice"));
+    ASSERT_NE(frame_->Action(1083), nullptr);
+    EXPECT_TRUE(frame_->Action(1083)->shortcut().isEmpty());
+}
+
+TEST_F(MainFrameTest, ResultBarShowsTheResultViewsTextAndTakesTheFocus) {
+    auto* result = dynamic_cast<PlaceholderResultView*>(frame_->ResultPane());
+    ASSERT_NE(result, nullptr);
+    result->SetResultText(QStringLiteral("first line\r\nsecond line\r\n"));
+    EXPECT_FALSE(frame_->ResultBar()->isVisible());
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    frame_->ShowResultBar();
+    EXPECT_TRUE(frame_->ResultBar()->isVisible());
+    auto* text = frame_->ResultBar()->findChild<QTextEdit*>(QStringLiteral("c1084"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("first line\nsecond line\n"));
+    EXPECT_TRUE(text->isReadOnly());
+    QTRY_VERIFY(text->hasFocus());
+    // Shown again later, it holds the text of that moment.
+    result->SetResultText(QStringLiteral("other page"));
+    frame_->ShowResultBar();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("other page"));
 }
 
 TEST_F(MainFrameTest, StatusBarHasFivePanesInIndicatorOrder) {

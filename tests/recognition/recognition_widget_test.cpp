@@ -313,9 +313,15 @@ class TestHost : public RecognitionHost {
         texts.Keep(path, text);
     }
     std::u16string ResultFor(const std::u16string& path) const override { return texts.Text(path); }
+    ResultTexts& Results() override { return texts; }
     QString ResultViewText() const override { return shown; }
     void ShowResultText(const QString& text) override { shown = text; }
     void KeepRecognitionLanguage(int code, bool) override { language = code; }
+    QString SearchText() const override { return {}; }
+    void ActivateThumbnails() override {}
+    void ShowOnlyThumbnails(const std::vector<std::u16string>&) override {}
+    bool ShowAllThumbnails() override { return false; }
+    void ShowFirstThumbnail() override {}
     void SetRegionHandler(RegionHandler handler) override { region = std::move(handler); }
 
     CommandTable commands;
@@ -395,6 +401,92 @@ TEST(RecognitionController, ChineseCommandsAskForTheirScript) {
         EXPECT_EQ(controller.TheRecognizer().Direction(), r.direction) << r.command;
         EXPECT_EQ(controller.TheRecognizer().CodePage(), r.codePage) << r.command;
     }
+}
+
+// The search through the document and the strip: the thumbnails whose text holds the search words, in
+// path order; the first opened with its text; nothing found empties the document; files opened meanwhile
+// stay; clear search (and an empty search box) brings every file back.
+TEST(RecognitionController, SearchShowsTheMatchingThumbnailsAndClearSearchAllAgain) {
+    QTemporaryDir dir;
+    testing::TestFrame frame;
+    CVellocDoc doc;
+    CThumbView strip(doc);
+    strip.SetThumbnailNum(2);
+    strip.resize(200, 300);
+    strip.show();
+    doc.SetFrame(&frame);
+    doc.SetStrip(&strip);
+    (new RecognitionController(doc.Recognition(), &doc))->Attach();
+    QStringList paths;
+    for (const char* name : {"d.png", "a.png", "c.png", "b.png"}) {
+        paths << testing::WriteImage(dir.filePath(name), 30, 20, kFormatPng);
+        ASSERT_TRUE(doc.OpenDocumentFile(paths.back()));
+    }
+    const auto key = [&](int i) { return paths[i].toStdU16String(); };
+    doc.Results().Keep(key(1), u"Cargo list\r\n");
+    doc.Results().Keep(key(3), u"货物清单 CARGO\r\n");
+    doc.Results().Keep(key(2), u"Crew\r\n");
+    frame.resultShown = QStringLiteral("货物清单 CARGO\r\n");  // b.png is open, its text in the view
+    const auto listed = [&] {
+        QStringList rows;
+        for (int row = 0; row < strip.count(); ++row)
+            rows << strip.PathOf(row);
+        return rows.join(QLatin1Char('|')).toStdString();
+    };
+    const auto join = [](const QStringList& list) { return list.join(QLatin1Char('|')).toStdString(); };
+
+    frame.search = QStringLiteral("cargo");
+    ASSERT_TRUE(doc.Commands().Execute(kCmdSearch));
+    EXPECT_EQ(listed(), join({paths[1], paths[3]}));
+    EXPECT_EQ(strip.count(), 2);
+    EXPECT_EQ(frame.thumbnailsActivated, 1);
+    EXPECT_EQ(doc.PathName(), paths[1]);  // the first match is opened with its text
+    EXPECT_EQ(strip.SelectedIndexes(), std::vector<long>{0});
+    EXPECT_EQ(frame.resultShown, "Cargo list\r\n");
+
+    // A text just edited in the view is searched as it is now; CJK words are found inside a line.
+    frame.resultShown = QStringLiteral("Cargo list, checked\r\n");
+    frame.search = QStringLiteral("CHECKED");
+    doc.Commands().Execute(kCmdSearch);
+    EXPECT_EQ(listed(), join({paths[1]}));
+    frame.search = QStringLiteral("清单");
+    doc.Commands().Execute(kCmdSearch);
+    EXPECT_EQ(listed(), join({paths[3]}));
+    EXPECT_EQ(frame.resultShown, "货物清单 CARGO\r\n");
+
+    // Nothing found: no thumbnail, no image, an empty view.
+    frame.search = QStringLiteral("nowhere");
+    doc.Commands().Execute(kCmdSearch);
+    EXPECT_EQ(strip.count(), 0);
+    EXPECT_FALSE(doc.HasImage());
+    EXPECT_TRUE(frame.resultShown.isEmpty());
+
+    // A file opened during the search joins it; clear search lists every file, that one too.
+    paths << testing::WriteImage(dir.filePath("e.png"), 30, 20, kFormatPng);
+    ASSERT_TRUE(doc.OpenDocumentFile(paths.back()));
+    EXPECT_EQ(listed(), join({paths[4]}));
+    ASSERT_TRUE(doc.Commands().Execute(kCmdClearSearch));
+    EXPECT_EQ(listed(), join(paths));
+    EXPECT_EQ(doc.PathName(), paths[0]);
+    EXPECT_TRUE(frame.resultShown.isEmpty());  // d.png has no text
+    EXPECT_EQ(doc.Files().Size(), 5u);
+
+    // An empty search box (or only spaces) shows all again too.
+    frame.search = QStringLiteral("crew");
+    doc.Commands().Execute(kCmdSearch);
+    EXPECT_EQ(listed(), join({paths[2]}));
+    frame.search = QStringLiteral("  ");
+    doc.Commands().Execute(kCmdSearch);
+    EXPECT_EQ(listed(), join(paths));
+
+    // The result bar follows the open image's text: d.png has none; a text in the view is one.
+    EXPECT_EQ(doc.PathName(), paths[0]);
+    EXPECT_FALSE(doc.Commands().State(kCmdShowResultBar)->enabled);
+    frame.resultShown = QStringLiteral("typed in\r\n");
+    ASSERT_TRUE(doc.Commands().State(kCmdShowResultBar)->enabled);
+    doc.Commands().Execute(kCmdShowResultBar);
+    EXPECT_EQ(frame.resultBars, 1);
+    strip.StopRendering();
 }
 
 TEST(RecognitionController, SaveResultCommandsWriteTheChosenFileByItsExtension) {

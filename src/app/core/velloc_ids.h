@@ -29,7 +29,8 @@ enum CommandId : int {
     kCmdPrintScaling96 = 1047,  // "96 dpi" (also in the print preview)
     kCmdPreviewLandscape = 1050,
     kCmdPreviewPortrait = 1051,
-    kCmdSearch = 1083,  // the search button next to the search box
+    kCmdSearch = 1083,       // the search button next to the search box
+    kCmdClearSearch = 1085,  // every thumbnail again after a search
     kCmdThumbnailOnly = 32794,
     kCmdSearchBox = 32886,  // the toolbar button that carries the search box; handled nowhere
 

@@ -200,6 +200,28 @@ void CThumbView::Refresh() {
     });
 }
 
+void CThumbView::ShowEntries() {
+    StopRendering();
+    current_ = -1;
+    remembered_ = -1;
+    const ImageFileList& files = host_.Files();
+    if (!files.Empty() && viewport()->width() > 20) {
+        Refresh();
+    } else {
+        // Refresh leaves an empty list or a narrow strip alone; the items must still follow the list.
+        clear();
+        slots_.assign(files.Size(), QPixmap());
+        for (size_t i = 0; i < files.Size(); ++i) {
+            if (files.At(i).hidden) continue;
+            auto* it = new QListWidgetItem(QString::fromStdU16String(files.At(i).name), this);
+            it->setData(Qt::UserRole, static_cast<qlonglong>(i));
+            it->setToolTip(QString::fromStdU16String(files.At(i).path));
+        }
+    }
+    clearSelection();
+    host_.StripChanged();
+}
+
 void CThumbView::resizeEvent(QResizeEvent* event) {
     QListWidget::resizeEvent(event);
 }

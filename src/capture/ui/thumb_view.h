@@ -35,6 +35,9 @@ class CThumbView : public QListWidget, public ThumbnailPaneInterface, public Thu
     // nothing with an empty list or a strip 20 pixels wide or less.
     void Refresh() override;
     void RefreshLayout() override { Refresh(); }
+    // Makes every item again from the document's list (a search changed it as a whole); thumbnails are
+    // rendered as by Refresh when the list is not empty and the strip wide enough.
+    void ShowEntries() override;
     // Stops the workers and waits for them.
     void StopRendering();
     bool RefreshRunning() const override { return refreshRunning_; }

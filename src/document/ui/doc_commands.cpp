@@ -84,6 +84,18 @@ void CVellocDoc::BuildCommands() {
         if (frame_) frame_->SetPresetArea(0);
     });
     add(kCmdExternalEditor, [this] { OpenInEditor(); });
+    // The result bar: a recognised text is there for the current image (stored, or in the result view).
+    commands_.Add(
+        kCmdShowResultBar,
+        [this] {
+            if (frame_) frame_->ShowResultBar();
+        },
+        [this, state] {
+            DocCommandState s = state();
+            s.resultPresent = (!path_.isEmpty() && results_.Has(path_.toStdU16String())) ||
+                              (frame_ && !frame_->ResultText().isEmpty());
+            return DocCommandRule(kCmdShowResultBar, s).value_or(CommandState{});
+        });
     add(kCmdSendMail, [this] { SendByMail(); });
     commands_.Add(kCmdNew, [this] { NewDocument(); });
     // File open through the image file prompt: the open rows of the file-type table, "Supported files"

@@ -23,6 +23,11 @@ class DocFrame {
     // The result view's text and showing a remembered text in it (opening the result row when not empty).
     virtual QString ResultText() const { return {}; }
     virtual void ShowResultText(const QString& text) { (void)text; }
+    // The text of the search box, and making the thumbnail strip the active pane.
+    virtual QString SearchText() const { return {}; }
+    virtual void ActivateThumbnails() {}
+    // Shows the result bar with the result view's text and gives it the focus.
+    virtual void ShowResultBar() {}
     // The print-scaling mode (94 fit to page, 96 at 96 dpi) and a command given to the main window (the
     // print preview's 1046 / 1047 / 57607).
     virtual int PrintScaling() const { return 94; }

@@ -54,6 +54,47 @@ void DocRecognitionHost::KeepRecognitionLanguage(int language, bool traditional)
     doc_.KeepRecognitionLanguage({language, traditional});
 }
 
+ResultTexts& DocRecognitionHost::Results() {
+    return doc_.Results();
+}
+
+QString DocRecognitionHost::SearchText() const {
+    return doc_.Frame() ? doc_.Frame()->SearchText() : QString();
+}
+
+void DocRecognitionHost::ActivateThumbnails() {
+    if (doc_.Frame()) doc_.Frame()->ActivateThumbnails();
+}
+
+void DocRecognitionHost::ShowOnlyThumbnails(const std::vector<std::u16string>& paths) {
+    doc_.Files().ShowOnly(paths);
+    if (ThumbStrip* strip = doc_.Strip()) strip->ShowEntries();
+    doc_.UpdateStatusBar(StatusPanes::kAll);
+}
+
+bool DocRecognitionHost::ShowAllThumbnails() {
+    if (!doc_.Files().ShowAll()) return false;
+    if (ThumbStrip* strip = doc_.Strip()) strip->ShowEntries();
+    doc_.UpdateStatusBar(StatusPanes::kAll);
+    return true;
+}
+
+void DocRecognitionHost::ShowFirstThumbnail() {
+    ThumbStrip* strip = doc_.Strip();
+    if (strip && strip->Count() > 0) {
+        // Opening it (not only selecting it) keeps the result view and the document on the same file, so
+        // that the view's text is later kept under the right path.
+        strip->GoFirst();
+        return;
+    }
+    if (!strip && !doc_.Files().Empty()) {
+        doc_.ShowImageFile(QString::fromStdU16String(doc_.Files().At(0).path));
+        return;
+    }
+    doc_.ShowImageFile(QString());
+    if (doc_.Frame()) doc_.Frame()->ShowResultText(QString());
+}
+
 RecognitionHost* RecognitionHostOf(DocumentInterface* document) {
     auto* doc = dynamic_cast<CVellocDoc*>(document);
     return doc ? &doc->Recognition() : nullptr;

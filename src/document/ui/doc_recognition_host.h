@@ -19,9 +19,15 @@ class DocRecognitionHost : public RecognitionHost {
     QString ImagePath() const override;
     void KeepResult(const std::u16string& path, const std::u16string& text) override;
     std::u16string ResultFor(const std::u16string& path) const override;
+    ResultTexts& Results() override;
     QString ResultViewText() const override;
     void ShowResultText(const QString& text) override;
     void KeepRecognitionLanguage(int language, bool traditional) override;
+    QString SearchText() const override;
+    void ActivateThumbnails() override;
+    void ShowOnlyThumbnails(const std::vector<std::u16string>& paths) override;
+    bool ShowAllThumbnails() override;
+    void ShowFirstThumbnail() override;
     void SetRegionHandler(RegionHandler handler) override { regionHandler_ = std::move(handler); }
 
     // The image view calls this for a press with a region tool.

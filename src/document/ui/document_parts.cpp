@@ -39,6 +39,13 @@ class MainFrameAdapter : public DocFrame {
     void ShowToolHint(const QString& text) override {
         if (frame_) frame_->SetToolHint(text);
     }
+    QString SearchText() const override { return frame_ ? frame_->SearchText() : QString(); }
+    void ActivateThumbnails() override {
+        if (frame_ && frame_->ThumbnailPane()) frame_->SetActiveView(frame_->ThumbnailPane());
+    }
+    void ShowResultBar() override {
+        if (frame_) frame_->ShowResultBar();
+    }
     void ShowResultText(const QString& text) override {
         if (!frame_) return;
         if (auto* result = dynamic_cast<ResultPaneInterface*>(frame_->ResultPane()))

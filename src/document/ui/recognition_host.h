@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "result_texts.h"
+
 class QWidget;
 
 namespace velloc {
@@ -37,12 +39,23 @@ class RecognitionHost {
     // The recognised texts by image path (ResultTexts' rule: an empty text removes the entry).
     virtual void KeepResult(const std::u16string& path, const std::u16string& text) = 0;
     virtual std::u16string ResultFor(const std::u16string& path) const = 0;
+    // All recognised texts (what KeepResult and ResultFor work on), with what was written to a file.
+    virtual ResultTexts& Results() = 0;
     // The result view's text, and showing a text in it (which opens the result row when not empty).
     virtual QString ResultViewText() const = 0;
     virtual void ShowResultText(const QString& text) = 0;
     // The language of the document's last recognition (a batch or a region; traditional: Chinese asked for
     // in Traditional characters), kept by the document for its searchable PDF export.
     virtual void KeepRecognitionLanguage(int language, bool traditional) = 0;
+
+    // The search: the text of the search box; the thumbnail strip made the active pane; the strip listing
+    // only the given paths (the full list kept aside) or all files again (false when no search was on); and
+    // the first thumbnail opened, or the document emptied when the strip has none.
+    virtual QString SearchText() const = 0;
+    virtual void ActivateThumbnails() = 0;
+    virtual void ShowOnlyThumbnails(const std::vector<std::u16string>& paths) = 0;
+    virtual bool ShowAllThumbnails() = 0;
+    virtual void ShowFirstThumbnail() = 0;
 
     // Called for a press with one of the region tools (kCmdRegionTool1..5), with the tool and the
     // tracker's rectangle in image coordinates. One handler; a new one replaces the old.

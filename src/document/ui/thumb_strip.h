@@ -34,6 +34,9 @@ class ThumbStrip {
     virtual void DeleteKey() = 0;
     virtual void ClearAll() = 0;
     virtual void Refresh() = 0;
+    // The document's list of image files changed as a whole (a search): every item is made again from it,
+    // also when it is empty or the strip too narrow for thumbnails; nothing is selected.
+    virtual void ShowEntries() = 0;
     // True while a refresh still renders thumbnails.
     virtual bool RefreshRunning() const = 0;
 };

@@ -17,6 +17,7 @@
 #include "recognition_language.h"
 #include "result_export.h"
 #include "result_name_prompt.h"
+#include "result_search.h"
 #include "ui_support.h"
 #include "velloc_app.h"
 #include "velloc_ids.h"
@@ -76,7 +77,32 @@ void RecognitionController::Attach() {
         kCmdSaveResult, [this] { SaveResultToFile(); }, hasResult);
     host_.Commands().Add(
         kCmdSaveResultAsDocument, [this] { SaveResultAsDocument(); }, hasResult);
+    const auto notBusy = [this] { return CommandState{!Busy(), false}; };
+    host_.Commands().Add(
+        kCmdSearch, [this] { Search(); }, notBusy);
+    host_.Commands().Add(
+        kCmdClearSearch, [this] { ClearSearch(); }, notBusy);
     host_.SetRegionHandler([this](int tool, const QRect& rect) { RecognizeRegion(tool, rect); });
+}
+
+void RecognitionController::Search() {
+    if (Busy()) return;
+    host_.ActivateThumbnails();
+    // What the result view shows now (perhaps just edited) is searched too.
+    if (host_.Image())
+        host_.KeepResult(host_.ImagePath().toStdU16String(), host_.ResultViewText().toStdU16String());
+    const std::u16string needle = host_.SearchText().toStdU16String();
+    if (FoldForSearch(needle).empty())
+        host_.ShowAllThumbnails();
+    else
+        host_.ShowOnlyThumbnails(MatchingPaths(host_.Results().Entries(), needle));
+    host_.ShowFirstThumbnail();
+}
+
+void RecognitionController::ClearSearch() {
+    if (Busy()) return;
+    host_.ShowAllThumbnails();
+    host_.ShowFirstThumbnail();
 }
 
 QString RecognitionController::FailureText() const {

@@ -49,6 +49,11 @@ class RecognitionController : public QObject {
     void SaveResultToFile();
     // Save result as document (kCmdSaveResultAsDocument): the result view's text as a plain file.
     void SaveResultAsDocument();
+    // Search (kCmdSearch): the thumbnails whose recognised text contains the search box's text
+    // (ResultContains), in path order; an empty search box shows all again. Clear search (kCmdClearSearch):
+    // all thumbnails again. Both then open the first thumbnail (or empty the document when none is left).
+    void Search();
+    void ClearSearch();
     // True while a batch or a region is being recognised.
     bool Busy() const { return runner_.Running() || region_.isRunning(); }
 
