@@ -40,6 +40,8 @@ class ResultPaneInterface {
     virtual void SetResultText(const QString& text) = 0;
     // The shown (possibly edited) text.
     virtual QString ShownText() const { return {}; }
+    // Puts text in front of the shown text (a drop at the start).
+    virtual void InsertAtStart(const QString& text) { SetResultText(text + ShownText()); }
 };
 
 // Factories by which the program registers the real document and pane views. Kinds without a factory (or

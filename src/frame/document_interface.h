@@ -24,6 +24,8 @@ class DocumentInterface : public QObject, public CommandOwner {
     virtual bool OpenDocumentFile(const QString& path) = 0;
     // Asked before the program exits or the document is replaced. False keeps the program running.
     virtual bool SaveModified() = 0;
+    // Asked when the program is about to close, before SaveModified. False keeps the program running.
+    virtual bool ConfirmClose() { return true; }
     // True while the document holds an image (button codes and many commands depend on it).
     virtual bool HasImage() const = 0;
     // The document's name for the title bar (the file name of its path); empty keeps the frame's title as

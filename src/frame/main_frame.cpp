@@ -591,7 +591,7 @@ void CMainFrame::OnRecognitionFinished() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!SaveModified()) {
+    if ((document_ && !document_->ConfirmClose()) || !SaveModified()) {
         event->ignore();
         return;
     }

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +33,8 @@
 #include "resource_set.h"
 #include "result_export.h"
 #include "result_name_prompt.h"
+#include "text_drag.h"
+#include "text_dragger.h"
 #include "text_image.h"
 #include "thumb_view.h"
 #include "velloc_doc.h"
@@ -323,6 +327,10 @@ class TestHost : public RecognitionHost {
     bool ShowAllThumbnails() override { return false; }
     void ShowFirstThumbnail() override {}
     void SetRegionHandler(RegionHandler handler) override { region = std::move(handler); }
+    QWidget* TextDropTarget() override { return dropTarget; }
+    void SetTextDragging(bool on) override { dragging = on; }
+    void DropText(const QString& text) override { shown = text + shown; }
+    void SetUnsavedHandler(UnsavedHandler handler) override { unsaved = std::move(handler); }
 
     CommandTable commands;
     std::vector<std::u16string> selected;
@@ -332,6 +340,9 @@ class TestHost : public RecognitionHost {
     QString shown = QStringLiteral("earlier\r\n");
     int language = 0;
     RegionHandler region;
+    UnsavedHandler unsaved;
+    QWidget* dropTarget = nullptr;
+    bool dragging = false;
 };
 
 TEST(RecognitionController, ARegionIsRecognisedOnAWorkerBehindTheWaitDialog) {
@@ -347,6 +358,10 @@ TEST(RecognitionController, ARegionIsRecognisedOnAWorkerBehindTheWaitDialog) {
     controller.Attach();
     ASSERT_TRUE(host.region);
     QSignalSpy spy(&controller, &RecognitionController::regionRecognized);
+    CRecognizeView view;
+    view.resize(300, 200);
+    view.show();
+    host.dropTarget = &view;
     // A press with the English region tool: the call returns at once, the worker recognises.
     host.region(kCmdRegionTool2, QRect(0, 0, 500, 120));
     EXPECT_TRUE(controller.Busy());
@@ -356,9 +371,17 @@ TEST(RecognitionController, ARegionIsRecognisedOnAWorkerBehindTheWaitDialog) {
     EXPECT_EQ(host.shown, "earlier\r\n");  // nothing shown before the worker is done
     ASSERT_TRUE(spy.wait(30000));
     EXPECT_FALSE(controller.Busy());
-    EXPECT_EQ(host.shown, "REGION TEXT\r\nearlier\r\n");  // the region's text goes in front
     QApplication::processEvents();
     EXPECT_EQ(qobject_cast<CWaitDialog*>(QApplication::activeModalWidget()), nullptr);
+    // The text is dragged: the document's flag is set and nothing is inserted before the drop.
+    EXPECT_TRUE(controller.TextDragger().Active());
+    EXPECT_TRUE(host.dragging);
+    EXPECT_EQ(host.shown, "earlier\r\n");
+    // A release over the result view drops it in front of what the view shows and ends the drag.
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(controller.TextDragger().Active());
+    EXPECT_FALSE(host.dragging);
+    EXPECT_EQ(host.shown, "REGION TEXT\r\nearlier\r\n");
 }
 
 // The Chinese commands ask the recognizer for their script: the plain ones follow the interface (here not
@@ -486,6 +509,197 @@ TEST(RecognitionController, SearchShowsTheMatchingThumbnailsAndClearSearchAllAga
     ASSERT_TRUE(doc.Commands().State(kCmdShowResultBar)->enabled);
     doc.Commands().Execute(kCmdShowResultBar);
     EXPECT_EQ(frame.resultBars, 1);
+    strip.StopRendering();
+}
+
+// The drag picture: the size of the drag arithmetic with the view's font, the text in red, the rest
+// see-through; only the first 100 lines count.
+TEST(TextDragger, PictureHasTheDragSizeWithTheTextInRedOnATransparentGround) {
+    const QFont font = CRecognizeView::ResultFont();
+    const QFontMetrics metrics(font);
+    QString text;
+    for (int i = 0; i < 130; ++i)
+        text += QStringLiteral("Row %1 行\r\n").arg(i);
+    for (const QString& sample : {QStringLiteral("Harbour Queen\r\n中远\r\n"), text}) {
+        const QPixmap picture = TextDragPicture(sample, font);
+        const DragImageSize size = MeasureDragImage(
+            sample.toStdU16String(),
+            [&](std::u16string_view line) {
+                return metrics.horizontalAdvance(QString::fromUtf16(line.data(), qsizetype(line.size())));
+            },
+            metrics.height());
+        EXPECT_EQ(picture.size(), QSize(size.width, size.height));
+        const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        int red = 0, green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb px = image.pixel(x, y);
+                if (qAlpha(px) == 0) continue;
+                if (px == qRgb(0, 255, 0)) ++green;
+                if (qRed(px) > 128 && qGreen(px) < 128) ++red;
+            }
+        EXPECT_GT(red, 0);
+        EXPECT_EQ(green, 0);  // the ground colour never shows
+        EXPECT_EQ(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+    }
+    EXPECT_EQ(TextDragPicture(text, font).height(), metrics.height() * 101 + 5);
+}
+
+// The drag ends at the next release: over the target (or a child of it) it drops, elsewhere it does not;
+// Esc ends it too. The picture follows the pointer meanwhile.
+TEST(TextDragger, ReleaseOverTheTargetDropsAndAnywhereElseEndsWithoutADrop) {
+    QWidget target, other;
+    auto* child = new QWidget(&target);
+    target.setObjectName("target");
+    other.setObjectName("other");
+    child->setObjectName("child");
+    target.setGeometry(0, 0, 200, 150);
+    child->setGeometry(10, 10, 50, 50);
+    other.setGeometry(400, 0, 200, 150);
+    target.show();
+    other.show();
+    CTextDragger dragger;
+    QSignalSpy ended(&dragger, &CTextDragger::ended);
+    int drops = 0;
+    const QPixmap picture = TextDragPicture(QStringLiteral("drag me"), CRecognizeView::ResultFont());
+    const auto start = [&] { dragger.Start(picture, QPoint(5, 5), &target, [&] { ++drops; }); };
+
+    start();
+    ASSERT_TRUE(dragger.Active());
+    ASSERT_NE(dragger.PictureWindow(), nullptr);
+    EXPECT_TRUE(dragger.PictureWindow()->isVisible());
+    QTest::mouseMove(&other, QPoint(30, 40));
+    // Just below and right of the pointer (the platform may place the window a pixel or two off).
+    EXPECT_LE(
+        (dragger.PictureWindow()->geometry().topLeft() - other.mapToGlobal(QPoint(42, 52))).manhattanLength(),
+        4);
+    QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(30, 40));
+    EXPECT_FALSE(dragger.Active());
+    EXPECT_FALSE(dragger.PictureWindow()->isVisible());
+    EXPECT_EQ(drops, 0);
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+
+    start();
+    QTest::keyClick(&target, Qt::Key_Escape);
+    EXPECT_FALSE(dragger.Active());
+    EXPECT_EQ(drops, 0);
+
+    start();
+    QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(drops, 1);
+    ASSERT_EQ(ended.size(), 3);
+    EXPECT_TRUE(ended.at(2).at(0).toBool());
+    // Without a drag a release drops nothing.
+    QTest::mouseRelease(&target, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(drops, 1);
+}
+
+// The result view takes a drop at its start as one step of its undo.
+TEST(RecognizeView, InsertsADroppedTextAtTheStartAsOneUndoStep) {
+    CRecognizeView view;
+    view.SetResultText(QStringLiteral("kept line\r\n"));
+    view.moveCursor(QTextCursor::End);
+    view.InsertAtStart(QStringLiteral("dropped one\r\ndropped two\r\n"));
+    EXPECT_EQ(view.ResultText(), QStringLiteral("dropped one\r\ndropped two\r\nkept line\r\n"));
+    view.undo();
+    EXPECT_EQ(view.ResultText(), QStringLiteral("kept line\r\n"));
+}
+
+// Recognised texts never written to a file are not dropped without a question: deleting their
+// thumbnails, clearing the strip and closing the program ask kMsgUnsavedResults. Cancel keeps everything,
+// No drops them, Yes offers a save for each (the image's name suggested); a saved text is not asked for
+// again until it is edited.
+TEST(RecognitionController, UnsavedTextsAreOfferedForSavingBeforeTheyAreDropped) {
+    QTemporaryDir dir;
+    testing::TestFrame frame;
+    CVellocDoc doc;
+    CThumbView strip(doc);
+    strip.SetThumbnailNum(2);
+    strip.resize(200, 300);
+    strip.show();
+    doc.SetFrame(&frame);
+    doc.SetStrip(&strip);
+    (new RecognitionController(doc.Recognition(), &doc))->Attach();
+    const QString a = testing::WriteImage(dir.filePath("a.png"), 30, 20, kFormatPng);
+    const QString b = testing::WriteImage(dir.filePath("b.png"), 30, 20, kFormatPng);
+    const QString c = testing::WriteImage(dir.filePath("c.png"), 30, 20, kFormatPng);
+    for (const QString& path : {a, b, c})
+        ASSERT_TRUE(doc.OpenDocumentFile(path));
+    doc.Results().Keep(a.toStdU16String(), u"text of a\r\n");
+    doc.Results().Keep(b.toStdU16String(), u"text of b\r\n");
+    frame.resultShown.clear();  // c.png is open, without a text
+
+    MessageAnswer unsavedAnswer = kIdCancel;
+    std::vector<std::u16string> unsavedAsked;
+    SetMessageSink([&](const MessageRequest& r) {
+        if (r.id == kMsgDeleteFilesToo) return kIdNo;  // keep the files
+        if (r.id != kMsgUnsavedResults) return kIdOk;
+        EXPECT_EQ(r.defaultAnswer, kIdNo);
+        unsavedAsked.push_back(r.text);
+        return unsavedAnswer;
+    });
+    QStringList suggested;
+    SetResultNamePromptHook([&](QString& name, bool) {
+        suggested << name;
+        name += QStringLiteral(".txt");
+        return true;
+    });
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+
+    // Deleting a's thumbnail: Cancel keeps it and its text.
+    strip.clearSelection();
+    strip.item(0)->setSelected(true);
+    strip.DeleteKey();
+    ASSERT_EQ(unsavedAsked.size(), 1u);
+    EXPECT_NE(unsavedAsked[0].find(u"a.png"), std::u16string::npos);
+    EXPECT_EQ(unsavedAsked[0].find(u"b.png"), std::u16string::npos);
+    EXPECT_EQ(strip.count(), 3);
+    EXPECT_TRUE(doc.Results().Has(a.toStdU16String()));
+    // Yes: the save prompt for a (its name without the extension), then the deletion.
+    unsavedAnswer = kIdYes;
+    strip.item(0)->setSelected(true);
+    strip.DeleteKey();
+    EXPECT_EQ(suggested, QStringList{dir.filePath("a")});
+    EXPECT_EQ(read(dir.filePath("a.txt")), QByteArray("text of a\r\n"));
+    EXPECT_EQ(strip.count(), 2);
+    EXPECT_FALSE(doc.Results().Has(a.toStdU16String()));
+
+    // Closing with b unsaved: Cancel keeps the program open; Yes saves b, after which nothing is asked.
+    unsavedAsked.clear();
+    unsavedAnswer = kIdCancel;
+    EXPECT_FALSE(doc.ConfirmClose());
+    ASSERT_EQ(unsavedAsked.size(), 1u);
+    unsavedAnswer = kIdYes;
+    EXPECT_TRUE(doc.ConfirmClose());
+    EXPECT_EQ(read(dir.filePath("b.txt")), QByteArray("text of b\r\n"));
+    EXPECT_TRUE(doc.ConfirmClose());
+    EXPECT_EQ(unsavedAsked.size(), 2u);
+    // An edit in the result view of the open image is a new unsaved text; No drops it without a save.
+    ASSERT_TRUE(doc.ShowImageFile(b));
+    EXPECT_EQ(frame.resultShown, "text of b\r\n");
+    frame.resultShown = QStringLiteral("text of b, edited\r\n");
+    unsavedAnswer = kIdNo;
+    suggested.clear();
+    EXPECT_TRUE(doc.ConfirmClose());
+    EXPECT_EQ(unsavedAsked.size(), 3u);
+    EXPECT_TRUE(suggested.isEmpty());
+    EXPECT_EQ(doc.Results().Text(b.toStdU16String()), u"text of b, edited\r\n");
+    // Clearing the strip asks too; Cancel keeps the thumbnails.
+    unsavedAnswer = kIdCancel;
+    strip.ClearAll();
+    EXPECT_EQ(unsavedAsked.size(), 4u);
+    EXPECT_EQ(strip.count(), 2);
+    unsavedAnswer = kIdNo;
+    strip.ClearAll();
+    EXPECT_EQ(strip.count(), 0);
+    EXPECT_EQ(doc.Results().Size(), 0u);
+
+    SetResultNamePromptHook({});
+    SetMessageSink(nullptr);
     strip.StopRendering();
 }
 

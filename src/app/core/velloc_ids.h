@@ -158,8 +158,9 @@ enum StringId : int {
     kMsgUsePresetArea = 61818,    // Yes / No: keep the capture region for the next photographs
     kMsgPhotoBusy = 61819,        // a photograph is being taken
     kMsgRecognitionFailed = 61824,
-    kMsgReplacing = 61832,  // after Yes to kMsgNameTaken: the photograph replaces the file
-    kMsgNameTaken = 61833,  // Yes / No: the photograph's name is taken (after the name and a blank)
+    kMsgReplacing = 61832,       // after Yes to kMsgNameTaken: the photograph replaces the file
+    kMsgNameTaken = 61833,       // Yes / No: the photograph's name is taken (after the name and a blank)
+    kMsgUnsavedResults = 61835,  // Yes / No / Cancel: save recognised texts never written to a file
 
     // Captions of the message-box buttons.
     kStrButtonYes = 61808,

@@ -318,6 +318,10 @@ void CThumbView::DeleteSelected() {
                                                   MessageButtons::YesNoCancel, MessageIcon::Question,
                                                   kMsgDeleteFilesToo, kIdNo});  // No: keep the files
     if (answer == kIdCancel) return;
+    std::vector<QString> paths;
+    for (long index : selected)
+        paths.push_back(PathOf(index));
+    if (!host_.ConfirmDropResults(paths)) return;
     // Workers read copies of the paths, but their slots shift with the deletion: stop them first.
     StopRendering();
     ImageFileList& files = host_.Files();
@@ -350,7 +354,7 @@ void CThumbView::ClearAll() {
     const int answer = ShowMessage(MessageRequest{ResString(kMsgDeleteFilesToo).toStdU16String(),
                                                   MessageButtons::YesNoCancel, MessageIcon::Question,
                                                   kMsgDeleteFilesToo, kIdNo});  // No: keep the files
-    if (answer == kIdCancel) return;
+    if (answer == kIdCancel || !host_.ConfirmDropAllResults()) return;
     StopRendering();
     clear();
     slots_.clear();

@@ -28,6 +28,11 @@ class DocFrame {
     virtual void ActivateThumbnails() {}
     // Shows the result bar with the result view's text and gives it the focus.
     virtual void ShowResultBar() {}
+    // The result view as a widget (null: none), opening its row, and a text put at its start (caret at the
+    // start, scrolled into view, one step of the view's undo).
+    virtual QWidget* ResultWidget() const { return nullptr; }
+    virtual void OpenResultPane() {}
+    virtual void InsertResultText(const QString& text) { ShowResultText(text + ResultText()); }
     // The print-scaling mode (94 fit to page, 96 at 96 dpi) and a command given to the main window (the
     // print preview's 1046 / 1047 / 57607).
     virtual int PrintScaling() const { return 94; }

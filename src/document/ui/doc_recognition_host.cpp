@@ -1,5 +1,7 @@
 #include "doc_recognition_host.h"
 
+#include <algorithm>
+
 #include "doc_frame.h"
 #include "thumb_strip.h"
 #include "velloc_doc.h"
@@ -93,6 +95,24 @@ void DocRecognitionHost::ShowFirstThumbnail() {
     }
     doc_.ShowImageFile(QString());
     if (doc_.Frame()) doc_.Frame()->ShowResultText(QString());
+}
+
+QWidget* DocRecognitionHost::TextDropTarget() {
+    DocFrame* frame = doc_.Frame();
+    if (!frame || !frame->ResultWidget()) return nullptr;
+    frame->OpenResultPane();
+    return frame->ResultWidget();
+}
+
+void DocRecognitionHost::DropText(const QString& text) {
+    if (doc_.Frame()) doc_.Frame()->InsertResultText(text);
+}
+
+bool DocRecognitionHost::ConfirmDrop(const std::vector<std::u16string>& paths) const {
+    std::vector<std::u16string> unsaved;
+    for (const std::u16string& path : doc_.Results().Unsaved())
+        if (std::find(paths.begin(), paths.end(), path) != paths.end()) unsaved.push_back(path);
+    return unsaved.empty() || !unsavedHandler_ || unsavedHandler_(unsaved);
 }
 
 RecognitionHost* RecognitionHostOf(DocumentInterface* document) {

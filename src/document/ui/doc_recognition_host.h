@@ -29,6 +29,16 @@ class DocRecognitionHost : public RecognitionHost {
     bool ShowAllThumbnails() override;
     void ShowFirstThumbnail() override;
     void SetRegionHandler(RegionHandler handler) override { regionHandler_ = std::move(handler); }
+    QWidget* TextDropTarget() override;
+    void SetTextDragging(bool dragging) override { dragging_ = dragging; }
+    void DropText(const QString& text) override;
+    void SetUnsavedHandler(UnsavedHandler handler) override { unsavedHandler_ = std::move(handler); }
+
+    // The document's drag flag.
+    bool TextDragging() const { return dragging_; }
+    // Of the given paths, those whose text was never written to a file are offered for saving first (the
+    // result view's text kept before); false when the user keeps them.
+    bool ConfirmDrop(const std::vector<std::u16string>& paths) const;
 
     // The image view calls this for a press with a region tool.
     void RegionPressed(int tool, const QRect& imageRect) const {
@@ -38,6 +48,8 @@ class DocRecognitionHost : public RecognitionHost {
   private:
     CVellocDoc& doc_;
     RegionHandler regionHandler_;
+    UnsavedHandler unsavedHandler_;
+    bool dragging_ = false;
 };
 
 }  // namespace velloc

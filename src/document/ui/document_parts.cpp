@@ -43,6 +43,15 @@ class MainFrameAdapter : public DocFrame {
     void ActivateThumbnails() override {
         if (frame_ && frame_->ThumbnailPane()) frame_->SetActiveView(frame_->ThumbnailPane());
     }
+    QWidget* ResultWidget() const override { return frame_ ? frame_->ResultPane() : nullptr; }
+    void OpenResultPane() override {
+        if (frame_) frame_->OpenResultPane();
+    }
+    void InsertResultText(const QString& text) override {
+        if (!frame_) return;
+        if (auto* result = dynamic_cast<ResultPaneInterface*>(frame_->ResultPane()))
+            result->InsertAtStart(text);
+    }
     void ShowResultBar() override {
         if (frame_) frame_->ShowResultBar();
     }

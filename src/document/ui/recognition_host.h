@@ -57,6 +57,19 @@ class RecognitionHost {
     virtual bool ShowAllThumbnails() = 0;
     virtual void ShowFirstThumbnail() = 0;
 
+    // The text drag after a rectangle recognition: the widget that takes the drop (the result view, its row
+    // opened so that it can be reached; null without one), the document's flag that a drag runs, and the
+    // drop: the text put at the start of the result view as one step of its undo.
+    virtual QWidget* TextDropTarget() = 0;
+    virtual void SetTextDragging(bool dragging) = 0;
+    virtual void DropText(const QString& text) = 0;
+
+    // Asked before recognised texts that were never written to a file are dropped (the thumbnails deleted or
+    // cleared, the program closed), with their paths; false keeps them (the deletion or the close does not
+    // happen). One handler; a new one replaces the old.
+    using UnsavedHandler = std::function<bool(const std::vector<std::u16string>& paths)>;
+    virtual void SetUnsavedHandler(UnsavedHandler handler) = 0;
+
     // Called for a press with one of the region tools (kCmdRegionTool1..5), with the tool and the
     // tracker's rectangle in image coordinates. One handler; a new one replaces the old.
     using RegionHandler = std::function<void(int tool, const QRect& imageRect)>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace velloc {
 
@@ -25,6 +26,10 @@ class ThumbHost {
     // The map of recognised texts by image path.
     virtual void ForgetResult(const QString& path) = 0;
     virtual void ClearResults() = 0;
+    // Asked before the texts of these paths (or all texts) are dropped: texts never written to a file are
+    // offered for saving; false when the user keeps them (nothing is deleted then).
+    virtual bool ConfirmDropResults(const std::vector<QString>& paths) { return (void)paths, true; }
+    virtual bool ConfirmDropAllResults() { return true; }
     // After a click on a thumbnail: the result view shows the text remembered for the path, if any.
     virtual void ThumbnailClicked(const QString& path) = 0;
     // A command chosen in the strip's context menu that the strip does not handle itself.

@@ -164,11 +164,34 @@ bool CVellocDoc::ShowImageFile(const QString& path) {
     return true;
 }
 
-bool CVellocDoc::SaveModified() {
-    if (frame_ && !path_.isEmpty()) {
-        // An emptied result view forgets the image's text.
+void CVellocDoc::KeepShownText() {
+    // An emptied result view forgets the image's text.
+    if (frame_ && !path_.isEmpty())
         results_.Keep(path_.toStdU16String(), frame_->ResultText().toStdU16String());
-    }
+}
+
+bool CVellocDoc::ConfirmDropResults(const std::vector<QString>& paths) {
+    KeepShownText();
+    std::vector<std::u16string> keys;
+    for (const QString& path : paths)
+        keys.push_back(path.toStdU16String());
+    return recognition_.ConfirmDrop(keys);
+}
+
+bool CVellocDoc::ConfirmDropAllResults() {
+    KeepShownText();
+    std::vector<std::u16string> keys;
+    for (const auto& [path, text] : results_.Entries())
+        keys.push_back(path);
+    return recognition_.ConfirmDrop(keys);
+}
+
+bool CVellocDoc::ConfirmClose() {
+    return ConfirmDropAllResults();
+}
+
+bool CVellocDoc::SaveModified() {
+    KeepShownText();
     if (undo_.Position() > 0) {
         const int answer = AskString(kMsgSaveChanges, MessageButtons::YesNo, MessageIcon::Question,
                                      QStringLiteral("\r\n") + path_);

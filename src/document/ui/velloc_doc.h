@@ -59,6 +59,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     CommandTable& Commands() override { return commands_; }
     bool OpenDocumentFile(const QString& path) override;
     bool SaveModified() override;
+    // Recognised texts never written to a file are offered for saving (the result view's text kept first).
+    bool ConfirmClose() override;
     bool HasImage() const override { return image_ && image_->IsValid(); }
     QString Title() const override;
     void OnFrameCreated(CMainFrame* frame) override;
@@ -70,6 +72,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     bool BusyWithCommand() const override { return Busy(); }
     void ForgetResult(const QString& path) override { results_.Forget(path.toStdU16String()); }
     void ClearResults() override { results_.Clear(); }
+    bool ConfirmDropResults(const std::vector<QString>& paths) override;
+    bool ConfirmDropAllResults() override;
     void ThumbnailClicked(const QString& path) override;
     void RouteCommand(int id) override { commands_.Execute(id); }
     void StripChanged() override { UpdateStatusBar(StatusPanes::kAll); }
@@ -178,6 +182,8 @@ class CVellocDoc : public DocumentInterface, public ThumbHost {
     bool ImageExceedsView() const;
     QWidget* DialogParent() const;
     QString ResultFor(const QString& path) const;
+    // The result view's (perhaps edited) text stored under the document's path.
+    void KeepShownText();
 
     std::unique_ptr<RasterImage> image_;
     QImage shown_;

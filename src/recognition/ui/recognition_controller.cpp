@@ -1,5 +1,8 @@
 #include "recognition_controller.h"
 
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app_parts.h"
@@ -15,6 +18,7 @@
 #include "recognition_failure.h"
 #include "recognition_host.h"
 #include "recognition_language.h"
+#include "recognize_view.h"
 #include "result_export.h"
 #include "result_name_prompt.h"
 #include "result_search.h"
@@ -83,6 +87,9 @@ void RecognitionController::Attach() {
     host_.Commands().Add(
         kCmdClearSearch, [this] { ClearSearch(); }, notBusy);
     host_.SetRegionHandler([this](int tool, const QRect& rect) { RecognizeRegion(tool, rect); });
+    host_.SetUnsavedHandler(
+        [this](const std::vector<std::u16string>& paths) { return AskToSaveResults(paths); });
+    connect(&dragger_, &CTextDragger::ended, this, [this] { host_.SetTextDragging(false); });
 }
 
 void RecognitionController::Search() {
@@ -178,9 +185,17 @@ void RecognitionController::OnRegionDone() {
         ShowMessage(out.text, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
-    // The text goes in front of what the result view shows, as a drop at its start would put it.
-    host_.ShowResultText(QString::fromStdU16String(out.text) + host_.ResultViewText());
-    emit regionRecognized(QString::fromStdU16String(out.text));
+    const QString text = QString::fromStdU16String(out.text);
+    QWidget* target = host_.TextDropTarget();
+    if (!target) {
+        // No result view to drop on: the text goes in front of what is shown, as a drop would put it.
+        host_.ShowResultText(text + host_.ResultViewText());
+    } else {
+        host_.SetTextDragging(true);
+        dragger_.Start(TextDragPicture(text, CRecognizeView::ResultFont()), QCursor::pos(), target,
+                       [this, text] { host_.DropText(text); });
+    }
+    emit regionRecognized(text);
 }
 
 namespace {
@@ -204,21 +219,55 @@ bool RecognitionController::RecognizePageAgain(const std::u16string& path) {
 void RecognitionController::SaveResultToFile() {
     const std::vector<std::u16string> selected = host_.SelectedPaths();
     if (Busy() || selected.empty()) return;
-    const std::u16string page = selected.front();
-    QString name;
-    if (!PromptForResultName(host_.DialogParent(), name, false)) return;
+    // Edits made in the result view are part of the page's text from now on, so the file holds them.
+    const QString viewText = host_.ResultViewText();
+    if (host_.Image()) host_.KeepResult(host_.ImagePath().toStdU16String(), viewText.toStdU16String());
+    SaveResultFor(selected.front(), viewText);
+}
+
+bool RecognitionController::SaveResultFor(const std::u16string& page, const QString& viewText) {
+    const QFileInfo image(QString::fromStdU16String(page));
+    QString name = image.dir().filePath(image.completeBaseName());
+    if (!PromptForResultName(host_.DialogParent(), name, false)) return false;
     if (name.isEmpty()) {
         ShowMessage(kMsgNoFileName, MessageButtons::Ok, MessageIcon::Information);
-        return;
+        return false;
     }
     const std::string path = name.toStdString();
     Recognizer* recognizer = nullptr;
     if (ExportKindFor(path) != ExportKind::Text && RecognizePageAgain(page)) recognizer = &recognizer_;
     const bool table = recognizer && PageHasTable(ExportSourceOf(*recognizer));
-    const bool ok = velloc::SaveResult(recognizer, path, ToUtf8(host_.ResultFor(page)),
-                                       host_.ResultViewText().toStdString());
+    const std::u16string stored = host_.ResultFor(page);
+    const bool ok = velloc::SaveResult(recognizer, path, ToUtf8(stored), viewText.toStdString());
     // The table exports show their own failure messages; a plain write that failed says so here.
     if (!ok && !table) ShowWriteFailure(name);
+    if (ok) host_.Results().MarkSaved(page, stored);
+    return ok;
+}
+
+bool RecognitionController::AskToSaveResults(const std::vector<std::u16string>& paths) {
+    if (paths.empty()) return true;
+    constexpr size_t kNamesShown = 10;
+    QString names;
+    for (size_t i = 0; i < paths.size() && i < kNamesShown; ++i)
+        names += QStringLiteral("\r\n") + QFileInfo(QString::fromStdU16String(paths[i])).fileName();
+    if (paths.size() > kNamesShown) names += QStringLiteral("\r\n…");
+    QString question = ResString(kMsgUnsavedResults);
+    if (question.isEmpty())
+        question = tr("The recognized text of these images has not been saved. Save it now?");
+    // No is the default: an unattended run drops the texts rather than waiting in a file dialog.
+    const int answer = ShowMessage(
+        MessageRequest{(question + QStringLiteral("\r\n") + names).toStdU16String(),
+                       MessageButtons::YesNoCancel, MessageIcon::Question, kMsgUnsavedResults, kIdNo});
+    if (answer == kIdCancel) return false;
+    if (answer != kIdYes) return true;
+    // Each page as it stands now; the one on show with the result view's text.
+    for (const std::u16string& page : paths) {
+        const bool shown = host_.Image() && host_.ImagePath().toStdU16String() == page;
+        SaveResultFor(page,
+                      shown ? host_.ResultViewText() : QString::fromStdU16String(host_.ResultFor(page)));
+    }
+    return true;
 }
 
 void RecognitionController::SaveResultAsDocument() {
@@ -228,7 +277,14 @@ void RecognitionController::SaveResultAsDocument() {
         ShowMessage(kMsgNoFileName, MessageButtons::Ok, MessageIcon::Information);
         return;
     }
-    if (!WritePlainText(name.toStdString(), host_.ResultViewText().toStdString())) ShowWriteFailure(name);
+    const QString viewText = host_.ResultViewText();
+    if (!WritePlainText(name.toStdString(), viewText.toStdString())) {
+        ShowWriteFailure(name);
+        return;
+    }
+    // The view shows the open image's text: as written, it counts as saved.
+    if (host_.Image())
+        host_.Results().MarkSaved(host_.ImagePath().toStdU16String(), viewText.toStdU16String());
 }
 
 void AttachRecognitionToDocuments() {

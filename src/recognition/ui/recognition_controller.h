@@ -8,6 +8,7 @@
 
 #include "batch_runner.h"
 #include "recognizer.h"
+#include "text_dragger.h"
 #include "wait_dialog.h"
 
 namespace velloc {
@@ -41,12 +42,20 @@ class RecognitionController : public QObject {
     // kept for the page a save recognises again.
     void StartBatch(int language, bool traditional = false);
     // Recognises a rectangle of the current image with the language of a region tool, on a worker behind
-    // the wait dialog; the text goes to the front of the result view when it is done.
+    // the wait dialog. When it is done the text is dragged (its picture follows the pointer) and a release
+    // over the result view puts it at the view's start; a release anywhere else drops nothing.
     void RecognizeRegion(int tool, const QRect& imageRect);
     // Save result (kCmdSaveResult): the first selected thumbnail's page saved by the chosen name's
     // extension (SaveResult). Word-processor and spreadsheet names recognise that page again first, so
     // the table exports read its own result and not the last page of an earlier batch.
     void SaveResultToFile();
+    // The save of one page's result: the file prompt (suggesting the image's name without its extension),
+    // then the write by the chosen extension, viewText standing for the result view's text. The page counts
+    // as saved when the write succeeded. False when the prompt was cancelled or the write failed.
+    bool SaveResultFor(const std::u16string& page, const QString& viewText);
+    // Asked before recognised texts never written to a file are dropped: kMsgUnsavedResults with their
+    // file names; Yes saves each through SaveResultFor, No drops them, Cancel keeps them (false).
+    bool AskToSaveResults(const std::vector<std::u16string>& paths);
     // Save result as document (kCmdSaveResultAsDocument): the result view's text as a plain file.
     void SaveResultAsDocument();
     // Search (kCmdSearch): the thumbnails whose recognised text contains the search box's text
@@ -56,9 +65,11 @@ class RecognitionController : public QObject {
     void ClearSearch();
     // True while a batch or a region is being recognised.
     bool Busy() const { return runner_.Running() || region_.isRunning(); }
+    // The drag of a recognised rectangle's text (tests).
+    CTextDragger& TextDragger() { return dragger_; }
 
   signals:
-    // A region's text reached the result view (also for tests).
+    // A region's text was recognised and its drag began (also for tests).
     void regionRecognized(const QString& text);
 
   private:
@@ -77,6 +88,7 @@ class RecognitionController : public QObject {
     BatchRecognitionRunner runner_;
     QFutureWatcher<RegionOutcome> region_;
     QPointer<CWaitDialog> regionDialog_;
+    CTextDragger dragger_;
     int language_ = 2;
     bool traditional_ = false;
 };

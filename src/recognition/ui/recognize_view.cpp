@@ -35,6 +35,14 @@ QString CRecognizeView::ResultText() const {
     return text;
 }
 
+void CRecognizeView::InsertAtStart(const QString& text) {
+    moveCursor(QTextCursor::Start);
+    ensureCursorVisible();
+    QString inserted = text;
+    inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    insertPlainText(inserted);
+}
+
 void CRecognizeView::ShowStored(const ResultTexts& results, const QString& path) {
     SetResultText(QString::fromStdU16String(results.Text(path.toStdU16String())));
 }

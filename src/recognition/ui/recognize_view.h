@@ -21,6 +21,8 @@ class CRecognizeView : public QPlainTextEdit, public ResultPaneInterface {
     // The shown text, with "\r\n" line ends.
     QString ResultText() const;
     QString ShownText() const override { return ResultText(); }
+    // The caret goes to the start and into view; the text is inserted there as one step of the undo.
+    void InsertAtStart(const QString& text) override;
     // Shows the text stored for an image path, or nothing when none is stored.
     void ShowStored(const ResultTexts& results, const QString& path);
     // Keeps the shown (possibly edited) text under the image path (ResultTexts::Keep).

@@ -8,8 +8,8 @@ class QWidget;
 namespace velloc {
 
 // The file-name prompt of the save-result commands: a save dialog offering text, word-processor and
-// spreadsheet files (asDocument: text files only). True with name set when the user chose a file. UI
-// thread only.
+// spreadsheet files (asDocument: text files only), name (when not empty) suggested. True with name set
+// when the user chose a file. UI thread only.
 bool PromptForResultName(QWidget* parent, QString& name, bool asDocument);
 
 // Tests (and unattended runs) replace the dialog with an answer function; an empty function restores it.
