@@ -320,6 +320,7 @@ class TestHost : public RecognitionHost {
     ResultTexts& Results() override { return texts; }
     QString ResultViewText() const override { return shown; }
     void ShowResultText(const QString& text) override { shown = text; }
+    void ShowImage(const std::u16string& path) override { opened = path; }
     void KeepRecognitionLanguage(int code, bool) override { language = code; }
     QString SearchText() const override { return {}; }
     void ActivateThumbnails() override {}
@@ -341,6 +342,7 @@ class TestHost : public RecognitionHost {
     int language = 0;
     RegionHandler region;
     UnsavedHandler unsaved;
+    std::u16string opened;
     QWidget* dropTarget = nullptr;
     bool dragging = false;
 };
@@ -424,6 +426,9 @@ TEST(RecognitionController, ChineseCommandsAskForTheirScript) {
         EXPECT_EQ(controller.TheRecognizer().Direction(), r.direction) << r.command;
         EXPECT_EQ(controller.TheRecognizer().CodePage(), r.codePage) << r.command;
     }
+    // After a batch the first selected page is opened (another image, "/page.png", was open), so that the
+    // result view and the document show the same page.
+    EXPECT_EQ(host.opened, page.toStdU16String());
 }
 
 // The search through the document and the strip: the thumbnails whose text holds the search words, in

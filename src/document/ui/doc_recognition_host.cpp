@@ -56,6 +56,10 @@ void DocRecognitionHost::KeepRecognitionLanguage(int language, bool traditional)
     doc_.KeepRecognitionLanguage({language, traditional});
 }
 
+void DocRecognitionHost::ShowImage(const std::u16string& path) {
+    doc_.ShowImageFile(QString::fromStdU16String(path));
+}
+
 ResultTexts& DocRecognitionHost::Results() {
     return doc_.Results();
 }

@@ -22,6 +22,7 @@ class DocRecognitionHost : public RecognitionHost {
     ResultTexts& Results() override;
     QString ResultViewText() const override;
     void ShowResultText(const QString& text) override;
+    void ShowImage(const std::u16string& path) override;
     void KeepRecognitionLanguage(int language, bool traditional) override;
     QString SearchText() const override;
     void ActivateThumbnails() override;

@@ -44,6 +44,8 @@ class RecognitionHost {
     // The result view's text, and showing a text in it (which opens the result row when not empty).
     virtual QString ResultViewText() const = 0;
     virtual void ShowResultText(const QString& text) = 0;
+    // Opens an image file in the document (its stored text goes into the result view).
+    virtual void ShowImage(const std::u16string& path) = 0;
     // The language of the document's last recognition (a batch or a region; traditional: Chinese asked for
     // in Traditional characters), kept by the document for its searchable PDF export.
     virtual void KeepRecognitionLanguage(int language, bool traditional) = 0;

@@ -126,6 +126,9 @@ void RecognitionController::StartBatch(int language, bool traditional) {
     request.language = language;
     request.traditional = traditional;
     request.failureText = FailureText().toStdU16String();
+    // Edits in the result view belong to the open image's text before the batch replaces what it shows.
+    if (host_.Image())
+        host_.KeepResult(host_.ImagePath().toStdU16String(), host_.ResultViewText().toStdU16String());
     request.paths = host_.SelectedPaths();
     // Nothing selected (a command from outside the menus): no batch, no wait dialog, no 2026.
     if (request.paths.empty()) return;
@@ -138,10 +141,20 @@ void RecognitionController::OnBatchFinished(const ResultMap& results) {
     qCInfo(lcOcr, "batch recognition finished: %zu pages", results.size());
     for (const auto& [path, text] : results)
         host_.KeepResult(path, text);
-    // The text of the first selected thumbnail goes into the result view, which opens.
+    // The text of the first selected thumbnail goes into the result view, which opens. When another image
+    // is open, that thumbnail's image is opened with it: the view's text is later kept under the open
+    // image's path, so view and document must show the same page (the open image's own, perhaps new,
+    // text is put back into the view first so that opening keeps it).
     const std::vector<std::u16string> selected = host_.SelectedPaths();
-    const std::u16string text = selected.empty() ? std::u16string() : host_.ResultFor(selected.front());
-    host_.ShowResultText(QString::fromStdU16String(text));
+    const std::u16string first = selected.empty() ? std::u16string() : selected.front();
+    const std::u16string open = host_.Image() ? host_.ImagePath().toStdU16String() : std::u16string();
+    if (!first.empty() && !open.empty() && open != first) {
+        host_.ShowResultText(QString::fromStdU16String(host_.ResultFor(open)));
+        host_.ShowImage(first);
+        return;
+    }
+    host_.ShowResultText(
+        QString::fromStdU16String(first.empty() ? std::u16string() : host_.ResultFor(first)));
 }
 
 void RecognitionController::RecognizeRegion(int tool, const QRect& imageRect) {
