@@ -60,11 +60,12 @@ void CTextDragger::Start(const QPixmap& picture, const QPoint& globalPos, QWidge
         picture_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                                            Qt::WindowDoesNotAcceptFocus);
         picture_->setObjectName(QStringLiteral("textDragPicture"));
-        picture_->setAttribute(Qt::WA_TranslucentBackground);
         picture_->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     picture_->setPixmap(picture);
     picture_->resize(picture.size());
+    // The window takes the text's shape: the ground is cut away, with or without a compositor.
+    if (!picture.mask().isNull()) picture_->setMask(picture.mask());
     target_ = target;
     drop_ = std::move(drop);
     active_ = true;
