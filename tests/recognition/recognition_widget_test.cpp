@@ -179,19 +179,29 @@ TEST(BatchRecognitionRunner, RecognisesBehindTheWaitDialogAndHandsTheTextsBack) 
     EXPECT_EQ(qobject_cast<CWaitDialog*>(waitDialog()), nullptr);
 }
 
+// A document with its frame, a shown thumbnail strip of two columns and the recognition controller attached.
+struct StripDocument {
+    StripDocument() : strip(doc) {
+        strip.SetThumbnailNum(2);
+        strip.resize(200, 300);
+        strip.show();
+        doc.SetFrame(&frame);
+        doc.SetStrip(&strip);
+        (new RecognitionController(doc.Recognition(), &doc))->Attach();
+    }
+    testing::TestFrame frame;
+    CVellocDoc doc;
+    CThumbView strip;
+};
+
 // The batch commands follow the image-mode rule of their enable check, and a batch with nothing selected
 // (a command from outside the menus) starts nothing: no wait dialog, no finished event, no result shown.
 TEST(RecognitionCommands, BatchNeedsImageModeAndAnEmptyBatchDoesNothing) {
     QTemporaryDir dir;
-    testing::TestFrame frame;
-    CVellocDoc doc;
-    CThumbView strip(doc);
-    strip.SetThumbnailNum(2);
-    strip.resize(200, 300);
-    strip.show();
-    doc.SetFrame(&frame);
-    doc.SetStrip(&strip);
-    (new RecognitionController(doc.Recognition(), &doc))->Attach();
+    StripDocument s;
+    testing::TestFrame& frame = s.frame;
+    CVellocDoc& doc = s.doc;
+    CThumbView& strip = s.strip;
     ASSERT_TRUE(doc.OpenDocumentFile(testing::WriteImage(dir.filePath("page.png"), 60, 40, kFormatPng)));
     strip.WaitForRendering();
     strip.selectAll();
@@ -436,15 +446,10 @@ TEST(RecognitionController, ChineseCommandsAskForTheirScript) {
 // stay; clear search (and an empty search box) brings every file back.
 TEST(RecognitionController, SearchShowsTheMatchingThumbnailsAndClearSearchAllAgain) {
     QTemporaryDir dir;
-    testing::TestFrame frame;
-    CVellocDoc doc;
-    CThumbView strip(doc);
-    strip.SetThumbnailNum(2);
-    strip.resize(200, 300);
-    strip.show();
-    doc.SetFrame(&frame);
-    doc.SetStrip(&strip);
-    (new RecognitionController(doc.Recognition(), &doc))->Attach();
+    StripDocument s;
+    testing::TestFrame& frame = s.frame;
+    CVellocDoc& doc = s.doc;
+    CThumbView& strip = s.strip;
     QStringList paths;
     for (const char* name : {"d.png", "a.png", "c.png", "b.png"}) {
         paths << testing::WriteImage(dir.filePath(name), 30, 20, kFormatPng);
@@ -617,15 +622,10 @@ TEST(RecognizeView, InsertsADroppedTextAtTheStartAsOneUndoStep) {
 // again until it is edited.
 TEST(RecognitionController, UnsavedTextsAreOfferedForSavingBeforeTheyAreDropped) {
     QTemporaryDir dir;
-    testing::TestFrame frame;
-    CVellocDoc doc;
-    CThumbView strip(doc);
-    strip.SetThumbnailNum(2);
-    strip.resize(200, 300);
-    strip.show();
-    doc.SetFrame(&frame);
-    doc.SetStrip(&strip);
-    (new RecognitionController(doc.Recognition(), &doc))->Attach();
+    StripDocument s;
+    testing::TestFrame& frame = s.frame;
+    CVellocDoc& doc = s.doc;
+    CThumbView& strip = s.strip;
     const QString a = testing::WriteImage(dir.filePath("a.png"), 30, 20, kFormatPng);
     const QString b = testing::WriteImage(dir.filePath("b.png"), 30, 20, kFormatPng);
     const QString c = testing::WriteImage(dir.filePath("c.png"), 30, 20, kFormatPng);

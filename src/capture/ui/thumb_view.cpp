@@ -163,13 +163,8 @@ void CThumbView::AddFile(const QString& path) {
     host_.StripChanged();
 }
 
-void CThumbView::Refresh() {
+void CThumbView::RebuildItems() {
     const ImageFileList& files = host_.Files();
-    if (files.Empty() || viewport()->width() <= 20) return;
-    StopRendering();
-    ComputeCellSize();
-    refreshRunning_ = true;
-    setUpdatesEnabled(false);
     clear();
     slots_.assign(files.Size(), QPixmap());
     for (size_t i = 0; i < files.Size(); ++i) {
@@ -178,6 +173,16 @@ void CThumbView::Refresh() {
         it->setData(Qt::UserRole, static_cast<qlonglong>(i));
         it->setToolTip(QString::fromStdU16String(files.At(i).path));
     }
+}
+
+void CThumbView::Refresh() {
+    const ImageFileList& files = host_.Files();
+    if (files.Empty() || viewport()->width() <= 20) return;
+    StopRendering();
+    ComputeCellSize();
+    refreshRunning_ = true;
+    setUpdatesEnabled(false);
+    RebuildItems();
     setUpdatesEnabled(true);
     if (current_ >= 0 && current_ < count()) item(static_cast<int>(current_))->setSelected(true);
     const QScrollBar* bar = verticalScrollBar();
@@ -209,14 +214,7 @@ void CThumbView::ShowEntries() {
         Refresh();
     } else {
         // Refresh leaves an empty list or a narrow strip alone; the items must still follow the list.
-        clear();
-        slots_.assign(files.Size(), QPixmap());
-        for (size_t i = 0; i < files.Size(); ++i) {
-            if (files.At(i).hidden) continue;
-            auto* it = new QListWidgetItem(QString::fromStdU16String(files.At(i).name), this);
-            it->setData(Qt::UserRole, static_cast<qlonglong>(i));
-            it->setToolTip(QString::fromStdU16String(files.At(i).path));
-        }
+        RebuildItems();
     }
     clearSelection();
     host_.StripChanged();

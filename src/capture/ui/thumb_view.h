@@ -89,6 +89,8 @@ class CThumbView : public QListWidget, public ThumbnailPaneInterface, public Thu
 
   private:
     void ComputeCellSize();
+    // Empties the strip and adds one item per shown entry of the document's list (thumbnails come later).
+    void RebuildItems();
     void StartJob(const ThumbJob& job, bool addJob);
     void Deliver(quint64 generation, long slot, ThumbBitmap bitmap);
     std::vector<ThumbSource> Sources() const;
