@@ -60,8 +60,10 @@ class CCaptureGraph {
     // Stops and releases everything.
     void TearDown();
     // Ends a recording: the stream is ended so that the file is completed, then everything is released.
-    // False when the file could not be completed in time (it may then be cut short).
-    bool FinishRecording(int timeoutMs = 10000);
+    // False when the file could not be completed in time (it may then be cut short). The encoder drains
+    // what it queued before the end, which on a busy machine can take several seconds: giving up early
+    // would leave a file without its closing parts.
+    bool FinishRecording(int timeoutMs = 30000);
     bool Recording() const { return recording_; }
 
     bool Running() const { return running_; }
