@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "../support/cli_runner.h"
 #include "code_page.h"
 #include "pdf_export_runner.h"
 #include "recognition_language.h"
@@ -22,16 +23,7 @@ namespace {
 const std::string kPage = std::string(VELLOC_TEST_DATA_DIR) + "pdf/en.png";
 
 std::string PdfText(const QString& pdf) {
-    std::string out;
-    const std::string cmd = "pdftotext -q '" + pdf.toStdString() + "' - 2>/dev/null";
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return test::ShellOutput("pdftotext -q " + test::ShellQuote(pdf.toStdString()) + " - 2>/dev/null");
 }
 
 QPushButton* WaitDialogCancel() {
